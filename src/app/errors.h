@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An error that ends the operation it happens in; the application-wide error report
+// shows its message and the program goes on.
+class TovixError : public std::runtime_error {
+public:
+    explicit TovixError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Text that should have held a whole number did not.
+class ConversionError : public TovixError {
+public:
+    using TovixError::TovixError;
+};
+
+// A list was read at an index it does not have.
+class ListIndexError : public TovixError {
+public:
+    using TovixError::TovixError;
+};

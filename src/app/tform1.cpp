@@ -1,0 +1,81 @@
+#include "app/tform1.h"
+
+#include "app/durations.h"
+#include "app/errors.h"
+#include "app/layout.h"
+#include "platform/desktop.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <exception>
+
+namespace {
+std::uint32_t clock_seed()
+{
+    return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
+}
+}  // namespace
+
+TForm1::TForm1(Desktop& desktop, QString gameFolder)
+    : seedSource(clock_seed), desktop(desktop), folder_(std::move(gameFolder))
+{
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::run(void (TForm1::*handler)())
+{
+    run([this, handler] { (this->*handler)(); });
+}
+
+void TForm1::run(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        desktop.showError(QString::fromStdString(error.what()));
+    }
+}
+
+void TForm1::windowResized(int width, int height)
+{
+    state.Width = width;
+    state.Height = height;
+    state.DrawGrid1.gridSize = layout::mainRoadGrid(width);
+}
+
+QString TForm1::gameFile(const QString& name) const
+{
+    return QDir(folder_).filePath(name);
+}
+
+void TForm1::processMessages()
+{
+    desktop.processMessages();
+}
+
+void TForm1::stepPause()
+{
+    desktop.pause(durations::kStepPauseMs);
+}
+
+std::mt19937 TForm1::newGenerator() const
+{
+    return std::mt19937(seedSource());
+}
+
+bool TForm1::loginLeft() const
+{
+    return Form2 && Form2->out_form2();
+}
+
+void TForm1::log(const QString& line)
+{
+    state.ListBox5.append(line);
+}
+
+void TForm1::trace(const QString& line)
+{
+    state.Memo2.append(line);
+}

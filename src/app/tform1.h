@@ -1,0 +1,173 @@
+#pragma once
+
+#include "app/table_state.h"
+#include "game/payout.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+
+class Desktop;
+
+// What the main window needs of the login window `Form2`.
+class LoginWindowLink {
+public:
+    virtual ~LoginWindowLink() = default;
+    virtual void showModal() = 0;
+    // Set when the player left the login window without starting the game.
+    virtual bool out_form2() const = 0;
+    // The leave operation: saves the login settings, writes the trace, ends the process.
+    virtual void SpeedButton2Click() = 0;
+};
+
+// The main window's controller: owns the table state and carries every operation of the
+// main window. Each operation is defined in the folder of its subsystem; this header is the
+// one index of them all.
+class TForm1 {
+public:
+    TForm1(Desktop& desktop, QString gameFolder);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    TableState state;
+
+    // Runs one handler as the event loop does: an error ends the handler and is shown by
+    // the application-wide error report; the program goes on.
+    void run(void (TForm1::*handler)());
+    void run(const std::function<void()>& handler);
+
+    // The window's client area changed (full screen, a resize).
+    void windowResized(int width, int height);
+
+    // Where the seed of each operation's generator comes from; the clock by default.
+    std::function<std::uint32_t()> seedSource;
+    // Creates the login window; none until the account window exists.
+    std::function<std::unique_ptr<LoginWindowLink>()> createLoginWindow;
+    std::unique_ptr<LoginWindowLink> Form2;
+
+    // ---- Start-up and lifecycle (app/lifecycle.cpp) ----------------------------------
+    void FormCreate();
+    void FormShow();
+    void SpeedButton3Click();
+    void FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void Panel41DblClick();
+    void remove_screenClick();
+
+    // ---- Shoe (game/shoe_handlers.cpp) ----------------------------------------------------
+    void SpeedButton1Click();
+
+    // ---- Cut and burn (game/cut_and_burn.cpp) ---------------------------------------------
+    void BitBtn2Click();
+    void BitBtn1Click();
+    void SpeedButton2Click();
+
+    // ---- Dealing (game/deal.cpp) -------------------------------------------------------------
+    void Button1Click();
+    void Button2Click();
+    void Button22Click();
+    void Button19Click();
+    void Button3Click();
+    void Button17Click();
+    void cover1Click();
+    void cover2Click();
+    void cover3Click();
+    void cover4Click();
+    void cover5Click();
+    void cover6Click();
+
+    // ---- Bets and chips (game/betting.cpp) -------------------------------------------------
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void Panel30Click();  // Player
+    void Panel29Click();  // Banker
+    void Panel34Click();  // Tie
+    void Panel32Click();  // Super 6
+    void Panel38Click();  // Player Pair
+    void Panel36Click();  // Banker Pair
+    void SpeedButton15Click();  // Picture
+    void Panel56Click();
+    void zero_bettingClick();
+    void Button21Click();
+
+    // ---- Settlement and credit (game/settlement.cpp) ---------------------------------------
+    void Button18Click();
+    void win_lose_checkClick();
+
+    // ---- Round cycle (game/round_cycle.cpp) --------------------------------------------------
+    void Timer1Timer();
+    void Timer2Timer();
+    void autogame1Click();
+
+    // ---- Main road and six-row road (roads/main_road.cpp) -----------------------------------
+    void Button4Click();   // Banker
+    void Button5Click();   // Player
+    void Button8Click();   // super 6
+    void Button9Click();   // tie
+    void Button6Click();   // six-row Banker
+    void Button7Click();   // six-row Player
+    void Button10Click();  // six-row tie
+
+    // ---- Derived roads (roads/derived_roads.cpp) ---------------------------------------------
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void Button14Click();
+    void Button15Click();
+    void Button16Click();
+    void china1Click();
+    void china2Click();
+    void china3Click();
+
+    // ---- Redraw, erase and road pictures (roads/road_pictures.cpp) ---------------------------
+    void save_picClick();
+    void draw_allClick();
+    void Button24Click();
+    void Button25Click();
+    void draw_mainClick();
+    void draw_sixClick();
+    void Button26Click();
+
+    // The folder of the game files, and a file in it.
+    const QString& gameFolder() const { return folder_; }
+    QString gameFile(const QString& name) const;
+
+private:
+    // Lets the message loop run, so the window repaints and ticks can arrive.
+    void processMessages();
+    // One 300 ms step of an animation, with the message loop running.
+    void stepPause();
+    // A generator for one operation, seeded once from `seedSource`.
+    std::mt19937 newGenerator() const;
+    bool loginLeft() const;
+
+    // Appends a line to the game log `ListBox5` and the progress trace `Memo2`.
+    void log(const QString& line);
+    void trace(const QString& line);
+
+    // Shared steps of the handlers.
+    void placeBet(qint32 TableState::*field, QString TableState::*box, qint32 limit);
+    void chooseChip(qint32 value);
+    Bets bets() const;
+    void clearBets();
+    CoupCards coupCards() const;
+    int takeFrontCard();
+    void showCard(int slot, int code);
+    void showThirdCard(int slot, const QString& guide);
+    void reveal(int slot);
+    void openBetting();
+
+    // Roads helpers (roads/*.cpp).
+
+
+    Desktop& desktop;
+    QString folder_;
+};

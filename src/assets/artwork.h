@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// The table's artwork, drawn in code. Every picture is made once and cached.
+namespace artwork {
+
+inline constexpr QSize kCardSize{84, 112};
+inline constexpr QSize kSymbolSize{30, 30};
+inline constexpr QSize kBadgeSize{52, 38};
+
+// The face of a card code (10..49, 101..103, 201..203, 301..303, 401..403), 84 x 112;
+// a null image for any other code.
+QImage card_face(int code);
+// The common card back `Image30`, 84 x 112.
+QImage card_back();
+
+// The road symbols of the hidden developer store, 30 x 30.
+enum class Symbol {
+    Image1,    // solid red disc with a dark rim: Banker
+    Image2,    // solid blue disc with a dark rim: Player
+    Image9,    // red disc with a dark rim and a white "6": super 6
+    Image15,   // green five-pointed star: tie
+    empty_img, // blank white square
+    Image18,   // red ring (derived road 1, A)
+    Image19,   // blue ring (derived road 1, B)
+    Image20,   // solid red disc (derived road 2, A)
+    Image21,   // solid blue disc (derived road 2, B)
+    Image22,   // red slash (derived road 3, A)
+    Image23,   // blue slash (derived road 3, B)
+};
+QImage road_symbol(Symbol symbol);
+
+// Table felts with their captions, drawn at the size asked for.
+QImage player_felt(QSize size);  // blue-edged side with "PLAYER"
+QImage banker_felt(QSize size);  // red-edged side with "BANKER"
+QImage burn_felt(QSize size);    // the burn panel's felt
+QImage cut_picture(QSize size);  // the cut panel's picture of a shoe being cut
+
+// A chip glyph of one of the five chip values (1,000 .. 10,000,000), each in its own colour.
+QImage chip(int value, int diameter);
+
+// Grade badge `level1`..`level10`, 52 x 38.
+QImage grade_badge(int level);
+
+}  // namespace artwork

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+
+#include <array>
+
+// Card codes: suit digit 1..4 (clubs, diamonds, hearts, spades) then the rank digit for
+// ace to ten (1 ace, 2..9, 0 ten), so 10..49; jack, queen and king are suit * 100 + 1..3.
+// 0 is no card.
+
+inline constexpr int kDeckSize = 52;
+inline constexpr int kDecksPerShoe = 8;
+inline constexpr int kShoeSize = kDeckSize * kDecksPerShoe;
+
+// The baccarat point value: 0 above 100, otherwise the last decimal digit (0 and
+// single-digit codes are worth themselves).
+constexpr int card_value(int code)
+{
+    if (code > 100)
+        return 0;
+    if (code > 9)
+        return code % 10;
+    return code;
+}
+
+// Whether `code` names one of the 52 cards.
+constexpr bool is_card_code(int code)
+{
+    const int suit = code >= 100 ? code / 100 : code / 10;
+    if (suit < 1 || suit > 4)
+        return false;
+    if (code >= 100)
+        return code % 100 >= 1 && code % 100 <= 3;
+    return code >= 10;
+}
+
+// The rank 0..12 of a card code: ace 0, two..nine 1..8, ten 9, jack 10, queen 11, king 12.
+constexpr int card_rank(int code)
+{
+    if (code > 100)
+        return 9 + code % 100;
+    const int digit = code % 10;
+    return digit == 0 ? 9 : digit - 1;
+}
+
+// The master deck `ListBox1`: one deck in the order it enters the shoe before shuffling.
+const std::array<int, kDeckSize>& master_deck();
+QStringList master_deck_lines();

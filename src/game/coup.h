@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game/cards.h"
+#include "game/third_card.h"
+
+#include <array>
+
+// A shoe with fewer cards than this is replaced instead of dealt (a coup takes at most 6).
+inline constexpr int kEndOfShoe = 7;
+// A shoe with fewer cards than this is in its last coup.
+inline constexpr int kLastGame = 12;
+
+// The cards and totals of one coup. cards[0..5] are card1..card6: the Player's first,
+// second and third card, then the Banker's; 0 means no card.
+struct Coup {
+    std::array<int, 6> cards{};
+    int ptotal = 0;
+    int btotal = 0;
+};
+
+// Deals one coup from `nextCard` (which returns the shoe's front card and removes it; it may
+// throw): card1, card4, card2, card5, then the third cards by the drawing rules, then the
+// totals. `coup` is filled as the cards come, so a throw leaves the cards dealt so far.
+template <class NextCard>
+void deal_coup(NextCard&& nextCard, Coup& coup)
+{
+    coup = Coup{};
+    auto& c = coup.cards;
+    c[0] = nextCard();
+    c[3] = nextCard();
+    c[1] = nextCard();
+    c[4] = nextCard();
+    const int p2 = (card_value(c[0]) + card_value(c[1])) % 10;
+    const int b2 = (card_value(c[3]) + card_value(c[4])) % 10;
+    int p3 = -1;
+    if (player_draws(p2, b2)) {
+        c[2] = nextCard();
+        p3 = card_value(c[2]);
+    }
+    if (banker_draws(p2, b2, p3))
+        c[5] = nextCard();
+    coup.ptotal = (card_value(c[0]) + card_value(c[1]) + card_value(c[2])) % 10;
+    coup.btotal = (card_value(c[3]) + card_value(c[4]) + card_value(c[5])) % 10;
+}

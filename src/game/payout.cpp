@@ -1,0 +1,86 @@
+#include "game/payout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+struct DecimalText {
+    char text[16];
+    int length;
+};
+
+DecimalText decimal_text(int code)
+{
+    DecimalText d{};
+    d.length = static_cast<int>(std::to_chars(d.text, d.text + sizeof d.text, code).ptr - d.text);
+    return d;
+}
+
+char result_letter(int ptotal, int btotal)
+{
+    if (btotal == ptotal)
+        return 'T';
+    if (btotal > ptotal)
+        return btotal == 6 ? 'S' : 'B';
+    return 'P';
+}
+
+}  // namespace
+
+bool codes_pair(int first, int second)
+{
+    const DecimalText a = decimal_text(first);
+    const DecimalText b = decimal_text(second);
+    if (a.length == 3 && b.length == 3)
+        return a.text[2] == b.text[2];
+    if (a.length == 2 && b.length == 2)
+        return a.text[1] == b.text[1];
+    return a.length == b.length && std::memcmp(a.text, b.text, static_cast<std::size_t>(a.length)) == 0;
+}
+
+CoupReturns coup_returns(const CoupCards& cards, const Bets& bets)
+{
+    CoupReturns r;
+    r.letter = result_letter(cards.ptotal, cards.btotal);
+    r.playerPair = codes_pair(cards.card1, cards.card2);
+    r.bankerPair = codes_pair(cards.card4, cards.card5);
+    r.picture = cards.card6 > 99;
+
+    const qint64 player = bets.p1cash, banker = bets.b1cash;
+    switch (r.letter) {
+    case 'P':
+        r.player = 2 * player;
+        break;
+    case 'B':
+        r.banker = 2 * banker;
+        break;
+    case 'S':
+        r.banker = banker + banker / 2;
+        r.super6 = 13 * qint64{bets.b2cash};
+        break;
+    case 'T':
+        r.player = player;
+        r.banker = banker;
+        r.tie = 9 * qint64{bets.p2cash};
+        break;
+    }
+    if (r.playerPair)
+        r.playerPairReturn = 12 * qint64{bets.p3cash};
+    if (r.bankerPair)
+        r.bankerPairReturn = 12 * qint64{bets.b3cash};
+    if (r.picture)
+        r.pictureReturn = 9 * qint64{bets.picture_cash};
+    return r;
+}
+
+qint64 largest_return(const Bets& bets)
+{
+    // Player, Banker and Tie exclude one another except that a tie returns both main stakes;
+    // Super 6 pays only with the Banker's 6. The pairs and the picture can come with any.
+    const qint64 p = bets.p1cash, b = bets.b1cash;
+    const qint64 outcome = std::max({2 * p, 2 * b, p + b + 9 * qint64{bets.p2cash},
+                                     b + b / 2 + 13 * qint64{bets.b2cash}});
+    return outcome + 12 * qint64{bets.p3cash} + 12 * qint64{bets.b3cash} + 9 * qint64{bets.picture_cash};
+}

@@ -1,0 +1,96 @@
+#include "platform/qt_desktop.h"
+
+#include "platform/web_address.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QString kTitle = QStringLiteral("tovix");
+}
+
+void QtDesktop::syncView()
+{
+    if (beforeMessages_)
+        beforeMessages_();
+}
+
+void QtDesktop::showMessage(const QString& text)
+{
+    syncView();
+    QMessageBox::information(mainWindow_, kTitle, text);
+}
+
+void QtDesktop::showError(const QString& text)
+{
+    syncView();
+    QMessageBox::critical(mainWindow_, kTitle, text);
+}
+
+Desktop::Answer QtDesktop::askYesNo(const QString& text)
+{
+    syncView();
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, mainWindow_);
+    QAbstractButton* yes = box.addButton(QMessageBox::Yes);
+    QAbstractButton* no = box.addButton(QMessageBox::No);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Closed;
+}
+
+void QtDesktop::processMessages()
+{
+    syncView();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtDesktop::pause(int ms)
+{
+    syncView();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool QtDesktop::openUrl(const QString& url)
+{
+    if (!is_web_address(url))
+        return false;
+    return QDesktopServices::openUrl(QUrl(url.trimmed()));
+}
+
+bool QtDesktop::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtDesktop::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QSize QtDesktop::screenSize() const
+{
+    const QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1920, 1080);
+}
+
+bool QtDesktop::isMainWindowActive() const
+{
+    return mainWindow_ && QApplication::activeWindow() == mainWindow_ && !QApplication::activeModalWidget();
+}
+
+void QtDesktop::endProcess()
+{
+    QCoreApplication::exit(0);
+}

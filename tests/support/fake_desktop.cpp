@@ -1,0 +1,65 @@
+#include "fake_desktop.h"
+
+void FakeDesktop::showMessage(const QString& text)
+{
+    messages.push_back({Message::Info, text});
+}
+
+void FakeDesktop::showError(const QString& text)
+{
+    messages.push_back({Message::Error, text});
+}
+
+Desktop::Answer FakeDesktop::askYesNo(const QString& text)
+{
+    messages.push_back({Message::Question, text});
+    if (answers.empty())
+        return Answer::Closed;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void FakeDesktop::processMessages()
+{
+    ++messageLoops;
+}
+
+void FakeDesktop::pause(int ms)
+{
+    ++pauses;
+    clockMs += ms;
+    if (!duringNextPause.empty()) {
+        auto injected = std::move(duringNextPause.front());
+        duringNextPause.pop_front();
+        injected();
+    }
+    if (duringEveryPause)
+        duringEveryPause();
+}
+
+bool FakeDesktop::openUrl(const QString& url)
+{
+    openedUrls.append(url);
+    return true;
+}
+
+bool FakeDesktop::openFile(const QString& path)
+{
+    openedFiles.append(path);
+    return true;
+}
+
+void FakeDesktop::setClipboardText(const QString& text)
+{
+    clipboard = text;
+}
+
+QStringList FakeDesktop::texts(Message::Kind kind) const
+{
+    QStringList out;
+    for (const Message& m : messages)
+        if (m.kind == kind)
+            out.append(m.text);
+    return out;
+}

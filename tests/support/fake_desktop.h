@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A Desktop for tests: answers questions from a script, records every message, advances a
+// virtual clock instead of sleeping, and can run a tick or a click inside a pause.
+class FakeDesktop : public Desktop {
+public:
+    struct Message {
+        enum Kind { Info, Error, Question } kind;
+        QString text;
+    };
+
+    std::vector<Message> messages;
+    std::deque<Answer> answers;  // next answers to askYesNo; Closed when empty
+    qint64 clockMs = 0;          // virtual time spent in pauses
+    int pauses = 0;
+    int messageLoops = 0;
+    QSize screen{1920, 1080};
+    bool active = true;
+    QStringList openedUrls;
+    QStringList openedFiles;
+    QString clipboard;
+    bool processEnded = false;
+
+    // Runs inside the next pause (once), as a tick or a click arriving during it would.
+    std::deque<std::function<void()>> duringNextPause;
+    // Runs inside every pause while set.
+    std::function<void()> duringEveryPause;
+
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    Answer askYesNo(const QString& text) override;
+    void processMessages() override;
+    void pause(int ms) override;
+    bool openUrl(const QString& url) override;
+    bool openFile(const QString& path) override;
+    void setClipboardText(const QString& text) override;
+    QSize screenSize() const override { return screen; }
+    bool isMainWindowActive() const override { return active; }
+    void endProcess() override { processEnded = true; }
+
+    QStringList texts(Message::Kind kind) const;
+    QStringList errors() const { return texts(Message::Error); }
+    QStringList infos() const { return texts(Message::Info); }
+};

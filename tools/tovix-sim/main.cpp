@@ -1,0 +1,31 @@
+#include "commands.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int usage_error(const QString& message)
+{
+    std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+int main(int argc, char* argv[])
+{
+    // The roads command paints road pictures, which needs a (window-less) GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads [options]"));
+    const QString command = args.takeFirst();
+    if (command == u"simulate")
+        return run_simulate(args);
+    if (command == u"exact")
+        return run_exact(args);
+    if (command == u"roads")
+        return run_roads(args);
+    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact or roads)").arg(command));
+}
