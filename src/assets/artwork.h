@@ -32,16 +32,19 @@ enum class Symbol {
 };
 QImage road_symbol(Symbol symbol);
 
-// Table felts with their captions, drawn at the size asked for.
+// Table felts with their captions, drawn at the size asked for (null for an empty size).
+// The side felts keep their caption and curved line in the top half; the lower half is
+// plain baize where the cards lie.
 QImage player_felt(QSize size);  // blue-edged side with "PLAYER"
 QImage banker_felt(QSize size);  // red-edged side with "BANKER"
 QImage burn_felt(QSize size);    // the burn panel's felt
 QImage cut_picture(QSize size);  // the cut panel's picture of a shoe being cut
 
-// A chip glyph of one of the five chip values (1,000 .. 10,000,000), each in its own colour.
+// A chip glyph of one of the five chip values (1,000 .. 10,000,000), each in its own colour;
+// null for any other value or a diameter below 1.
 QImage chip(int value, int diameter);
 
-// Grade badge `level1`..`level10`, 52 x 38.
+// Grade badge `level1`..`level10`, 52 x 38; null for a level outside 1..10.
 QImage grade_badge(int level);
 
 }  // namespace artwork
