@@ -24,6 +24,8 @@ inline constexpr int kCutPanelTop = 14;
 inline constexpr QSize kBurnPanel{560, 520};   // Panel45
 inline constexpr QSize kBurnSlot{84, 111};
 inline constexpr QSize kLastGamePanel{360, 150};
+inline constexpr int kDeveloperBarHeight = 40;  // Panel1, never shown
+inline constexpr QSize kLegendIndicator{50, 33};  // Image24..Image29
 
 // The main road fills the window's width and the height of its region.
 inline QSize mainRoadGrid(int windowWidth) { return {windowWidth, kMainRoadHeight}; }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QtDesktop;
 class TForm1;
 
@@ -24,11 +27,37 @@ protected:
 private:
     struct Widgets;
     void buildLayout();
+    void buildHeader();
+    void buildMainRoadArea();
+    void buildTable();
+    void buildChipBar();
+    void buildBottom();
+    void buildSettings();
+    void buildBurnPanel();
+    void bindState();
     void connectHandlers();
     void handle(void (TForm1::*handler)());
+    // Runs one of the controller's setters for a control the player changed, then syncs.
+    void change(const std::function<void()>& setter);
+
+    // Places the aligned regions and the panels inside them for the current size.
+    void placeRegions();
+    void placeTable(int tableHeight);
+    void placeBottom();
+    void syncWindow();
+    void enterFullScreen();
+    void leaveFullScreen();
+    void syncTexts();
+    void syncPictures();
+    void syncTable();
+    void syncLists();
+    void syncControls();
+    void syncTimers();
 
     TForm1& form;
     QtDesktop& desktop;
-    Widgets* w;
+    std::unique_ptr<Widgets> w;
     bool shown = false;
+    bool closing = false;  // a close is under way or queued
+    bool closed = false;   // the close handlers have run
 };

@@ -1,3 +1,732 @@
-#include "app/main_window.h"
+// The widgets of the game table and where they sit: aligned regions that follow the
+// window's width as the designed form's panels do, with the designed sizes inside them.
+#include "app/layout.h"
+#include "app/main_window_widgets.h"
+#include "app/number_text.h"
+#include "app/tform1.h"
+#include "assets/artwork.h"
 
-void MainWindow::buildLayout() {}
+#include <QBoxLayout>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCardGap = 14;
+constexpr int kGuideHeight = 34;
+constexpr int kBetRowPitch = 50;  // a bet box's caption and amount, on the designed table
+constexpr int kBannerHeight = 42;
+constexpr int kLegendRowWidth = 246;
+constexpr int kLegendRowHeight = 39;
+constexpr int kRecordCaptionHeight = 24;
+constexpr int kRecordListsInOneRow = 560;  // narrower record areas take two rows of lists
+constexpr int kChipWidth = 134;
+constexpr int kChipGap = 6;
+constexpr int kBetIconSize = 26;
+constexpr int kChipIconSize = 30;
+
+// The bet boxes in the order of the betting area: the Player column, the Banker column,
+// then the Picture bet across both.
+struct BetBoxDesign {
+    const char* amount;
+    const char* icon;
+    const char* caption;
+    const char* side;
+    void (TForm1::*amountClick)();
+    void (TForm1::*iconClick)();
+};
+const BetBoxDesign kBetBoxDesigns[7] = {
+    {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::Panel30Click, &TForm1::Panel30Click},
+    {"Panel34", "SpeedButton12", "타이 배팅", "tie", &TForm1::Panel34Click, &TForm1::Panel34Click},
+    {"Panel38", "SpeedButton14", "플레이어페어 배팅", "player", &TForm1::Panel38Click, &TForm1::Panel38Click},
+    {"Panel29", "SpeedButton9", "BANKER 배팅 ", "banker", &TForm1::Panel29Click, &TForm1::Panel29Click},
+    {"Panel32", "SpeedButton11", "수퍼6 배팅", "banker", &TForm1::Panel32Click, &TForm1::Panel32Click},
+    {"Panel36", "SpeedButton13", "뱅커페어 배팅", "banker", &TForm1::Panel36Click, &TForm1::Panel36Click},
+    {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::Panel56Click,
+     &TForm1::SpeedButton15Click},
+};
+
+
+const char* const kStyleSheet = R"(
+#Form1 { background: #04261a; }
+QLabel { color: #f1e4bd; }
+
+#Panel41 {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d2a22, stop:1 #0c0c0a);
+  border-bottom: 2px solid #c9a13e;
+}
+#proname { color: #f6d67a; font-size: 17pt; font-weight: bold; }
+QLabel[role="limitCaption"] { color: #cdbf95; }
+QLabel[role="limitValue"] {
+  color: #ffe9a3; font-weight: bold; background: #151410;
+  border: 1px solid #6b5521; border-radius: 4px; padding: 0 6px;
+}
+
+QPushButton {
+  color: #2a1b00; font-weight: bold;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbe7a1, stop:0.45 #dcb24a, stop:1 #8f6a1b);
+  border: 1px solid #4d3808; border-radius: 6px; padding: 2px 8px;
+}
+QPushButton:hover {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff3c4, stop:0.45 #ecc563, stop:1 #a57c25);
+}
+QPushButton:pressed, QPushButton:checked {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8f6a1b, stop:1 #dcb24a);
+}
+QPushButton:disabled { color: #7b7566; background: #34322c; border-color: #24231f; }
+#SpeedButton3 { color: #fff; border-color: #3b0a0a;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d85a4a, stop:1 #7a1410); }
+#SpeedButton3:hover { background: #e0614f; }
+
+#Panel3 { background: #ffffff; }
+#last_game {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f9a4c, stop:1 #0d5f2b);
+  border: 2px solid #f0cf6a; border-radius: 10px;
+}
+#last_gameTitle { color: #fff6c8; font-size: 12pt; font-weight: bold; }
+#last_gameText { color: #ffffff; font-size: 11pt; }
+
+#Panel44 {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0f4a2c, stop:1 #062616);
+  border: 2px solid #d6ad48; border-radius: 10px;
+}
+#Panel44Text, #Panel45Text { color: #ffe9a3; font-size: 12pt; font-weight: bold; }
+#Panel57 {
+  color: #1d1400; background: #f1cf6b; border: 2px solid #7a5a14; border-radius: 28px;
+  font-size: 20pt; font-weight: bold;
+}
+#BitBtn2, #SpeedButton2 { font-size: 14pt; }
+QCheckBox { color: #f6e7b8; font-weight: bold; spacing: 8px; }
+QCheckBox::indicator { width: 18px; height: 18px; border: 1px solid #c9a13e; background: #0b1d13; border-radius: 3px; }
+QCheckBox::indicator:checked { background: #e3b948; image: none; }
+
+QSlider::groove:horizontal { height: 8px; background: #2a2418; border: 1px solid #7b6127; border-radius: 4px; }
+QSlider::sub-page:horizontal { background: #d2a93f; border-radius: 4px; }
+QSlider::handle:horizontal {
+  width: 18px; margin: -7px 0; border-radius: 9px; border: 1px solid #4d3808;
+  background: qradialgradient(cx:0.4, cy:0.4, radius:0.7, stop:0 #fff6cf, stop:1 #c4962e);
+}
+
+#Panel20 { background: #04261a; }
+#Panel51 {
+  background: qradialgradient(cx:0.5, cy:0.45, radius:0.8, stop:0 #136b3b, stop:1 #073a20);
+  border-left: 2px solid #c9a13e; border-right: 2px solid #c9a13e;
+}
+#guide1 {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #25b158, stop:1 #0f6f31);
+  border: 1px solid #bfe9c8; border-radius: 6px;
+}
+#guide2 { color: #ffffff; font-size: 12pt; font-weight: bold; }
+QLabel[role="betCaption"] { color: #f6e1a0; font-weight: bold; }
+QLabel[role="betCaption"][side="player"] { color: #9cc8ff; }
+QLabel[role="betCaption"][side="banker"] { color: #ff9f95; }
+QLabel[role="betCaption"][side="tie"] { color: #9ff0b4; }
+QLabel[role="betAmount"] {
+  color: #ffffff; background: rgba(0, 0, 0, 150); font-size: 11pt; font-weight: bold;
+  border: 1px solid #c9a13e; border-radius: 5px; padding-right: 6px;
+}
+QLabel[role="betAmount"]:hover { background: rgba(40, 30, 0, 190); border-color: #ffe08a; }
+QPushButton[role="betIcon"] { background: transparent; border: none; padding: 0; }
+
+#Panel39 { background: #0a2a1b; border-left: 2px solid #c9a13e; }
+QLabel[role="listCaption"] {
+  color: #1d1400; font-weight: bold;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3d680, stop:1 #b48a2c);
+}
+QListWidget {
+  color: #f3ead0; background: #061a11; border: 1px solid #5d4a1c;
+  selection-background-color: #c9a13e; selection-color: #1d1400;
+}
+
+#Panel49 {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3e2713, stop:1 #1b1007);
+  border-top: 2px solid #c9a13e;
+}
+#cash5 {
+  color: #ffe08a; background: #0c0a06; border: 1px solid #c9a13e; border-radius: 6px;
+  font-size: 15pt; font-weight: bold;
+}
+QLabel[role="barCaption"] { color: #e9d39a; font-weight: bold; }
+#cash1 { background: #000000; border: 1px solid #c9a13e; border-radius: 4px;
+  font-size: 13pt; font-weight: bold; padding-right: 8px; }
+#cash2 { color: #ffe08a; background: #0c0a06; border: 1px solid #7b6127; border-radius: 4px;
+  font-size: 12pt; font-weight: bold; padding-right: 8px; }
+QPushButton[role="chip"] {
+  color: #fbe9b0; text-align: left; padding-left: 4px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b2b2b, stop:1 #101010);
+  border: 1px solid #6b5521; border-radius: 17px;
+}
+QPushButton[role="chip"]:hover { border-color: #ffe08a; }
+QPushButton[role="chip"]:checked { color: #1d1400; border: 2px solid #fff1b8;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbe7a1, stop:1 #c89a33); }
+QPushButton[role="chip"]:disabled { color: #6d6658; background: #1c1b18; }
+
+#Panel5 { background: #0b1a12; border-top: 2px solid #c9a13e; }
+#Panel17, #Panel18 { background: #13271c; border: 1px solid #4f4120; border-radius: 4px; }
+#Panel5Settings { background: #10241a; border: 1px solid #5d4a1c; border-radius: 8px; }
+#Panel5Settings QLabel { font-size: 10pt; }
+#id_panel { background: #0a1711; border: 1px solid #7b6127; border-radius: 6px; }
+#myid1, #my_wall_cash2 { color: #ffe9a3; font-weight: bold; }
+#mail_txt, #version_text, #version_text2 { color: #d8ceb0; }
+#Panel17Caption { color: #ff5a4a; font-weight: bold; font-size: 11pt; }
+#Panel18Caption { color: #4d8dff; font-weight: bold; font-size: 11pt; }
+QWidget[role="indicator"] { background: #ffffff; border: 1px solid #8a8a8a; }
+QSpinBox { color: #ffe9a3; background: #0c0a06; border: 1px solid #7b6127; padding: 1px 4px; }
+#SpeedButton17 { font-weight: normal; }
+
+QMessageBox { background: #0f2a1c; border: 2px solid #c9a13e; }
+QMessageBox QLabel { color: #f6ecc9; font-size: 10pt; }
+QMessageBox QPushButton { min-width: 72px; min-height: 26px; }
+)";
+
+QWidget* panel(QWidget* parent, const char* name)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setAttribute(Qt::WA_StyledBackground);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft)
+{
+    auto* widget = new QLabel(text, parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setAlignment(align);
+    return widget;
+}
+
+QLabel* roleLabel(QWidget* parent, const char* name, const QString& text, const char* role,
+                  Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft)
+{
+    QLabel* widget = label(parent, name, text, align);
+    widget->setProperty("role", QLatin1String(role));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* widget = new QPushButton(text, parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setCursor(Qt::PointingHandCursor);
+    return widget;
+}
+
+PictureBox* picture(QWidget* parent, const QString& name, QRect geometry,
+                    PictureBox::Fit fit = PictureBox::Fit::Stretch)
+{
+    auto* widget = new PictureBox(parent, fit);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
+{
+    auto* widget = new QCheckBox(text, parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setCursor(Qt::PointingHandCursor);
+    return widget;
+}
+
+// Lifts a floating panel off the table with a soft shadow.
+void floatAbove(QWidget* panel)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(panel);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 170));
+    panel->setGraphicsEffect(shadow);
+}
+
+QTimer* timer(QObject* parent, const char* name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    return timer;
+}
+
+RecordList recordList(QWidget* parent, const char* name, const QString& caption,
+                       const QStringList TableState::*lines, const int TableState::*selected)
+{
+    RecordList list{nullptr, nullptr, lines, selected, {}, -2};
+    list.caption = roleLabel(parent, (std::string(name) + "Caption").c_str(), caption, "listCaption", Qt::AlignCenter);
+    list.view = new QListWidget(parent);
+    list.view->setObjectName(QLatin1String(name));
+    list.view->setFocusPolicy(Qt::NoFocus);
+    list.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.view->setUniformItemSizes(true);
+    return list;
+}
+
+}  // namespace
+
+void MainWindow::buildLayout()
+{
+    setStyleSheet(QLatin1String(kStyleSheet));
+    // The developer tool bar: its steps are called by the program; it is never shown.
+    w->Panel1 = panel(this, "Panel1");
+    w->Panel1->hide();
+    buildHeader();
+    buildMainRoadArea();
+    buildTable();
+    buildChipBar();
+    buildBottom();
+    buildBurnPanel();
+    bindState();
+    w->Timer1 = timer(this, "Timer1");
+    w->Timer2 = timer(this, "Timer2");
+    placeRegions();
+}
+
+// The header: exit button, program name and the three betting limits.
+void MainWindow::buildHeader()
+{
+    Widgets& v = *w;
+
+    v.Panel41 = new ClickLabel(this);
+    v.Panel41->setObjectName(QStringLiteral("Panel41"));
+    v.SpeedButton3 = button(v.Panel41, "SpeedButton3", QStringLiteral("종료"));
+    v.proname = label(v.Panel41, "proname", QString());
+    const struct {
+        const char* caption;
+        QString text;
+        const char* value;
+        QLabel** widget;
+        int captionWidth;
+    } limits[] = {
+        {"asdgasdgasg", QStringLiteral("최저 배팅액:"), "cash3", &v.cash3, 88},
+        {"Panel43", QStringLiteral("최대 배팅액:"), "cash4", &v.cash4, 88},
+        {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6, 232},
+    };
+    int left = 360;
+    for (const auto& limit : limits) {
+        roleLabel(v.Panel41, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
+            ->setGeometry(left, 12, limit.captionWidth, 26);
+        left += limit.captionWidth + 6;
+        *limit.widget = roleLabel(v.Panel41, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
+        (*limit.widget)->setGeometry(left, 12, 104, 26);
+        left += 104 + 22;
+    }
+    v.proname->setGeometry(18, 4, 330, 42);
+}
+
+// Main road area: the road fills it; the notices float over it.
+void MainWindow::buildMainRoadArea()
+{
+    Widgets& v = *w;
+
+    v.Panel3 = panel(this, "Panel3");
+    v.DrawGrid1 = new RoadGrid(v.Panel3);
+    v.DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
+
+    v.last_game = panel(v.Panel3, "last_game");
+    v.last_game->resize(layout::kLastGamePanel);
+    label(v.last_game, "last_gameTitle", QStringLiteral("마지막 게임 안내 "), Qt::AlignCenter)
+        ->setGeometry(10, 8, layout::kLastGamePanel.width() - 20, 30);
+    label(v.last_game, "last_gameText",
+          QStringLiteral("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "), Qt::AlignCenter)
+        ->setGeometry(10, 40, layout::kLastGamePanel.width() - 20, 100);
+    floatAbove(v.last_game);
+    v.last_game->hide();
+
+    v.Panel44 = panel(v.Panel3, "Panel44");
+    v.Panel44->setGeometry(QRect(QPoint(0, layout::kCutPanelTop), layout::kCutPanel));
+    label(v.Panel44, "Panel44Text", QStringLiteral("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
+        ->setGeometry(12, 8, 496, 34);
+    v.Image37 = picture(v.Panel44, QStringLiteral("Image37"), {14, 48, 236, 142});
+    v.Image37->setImage(artwork::cut_picture(v.Image37->size()));
+    v.Panel57 = label(v.Panel44, "Panel57", QString(), Qt::AlignCenter);
+    v.Panel57->setGeometry(266, 54, 56, 56);
+    v.CheckBox2 = checkBox(v.Panel44, "CheckBox2", QStringLiteral("자동커팅  "));
+    v.CheckBox2->setGeometry(336, 66, 170, 32);
+    v.BitBtn2 = button(v.Panel44, "BitBtn2", QStringLiteral("확인"));
+    v.BitBtn2->setGeometry(266, 126, 240, 56);
+    v.TrackBar1 = new QSlider(Qt::Horizontal, v.Panel44);
+    v.TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    v.TrackBar1->setRange(0, 500);
+    v.TrackBar1->setGeometry(14, 202, 492, 34);
+    floatAbove(v.Panel44);
+    v.Panel44->hide();
+}
+
+// The table: the Player and Banker sides, the betting area and the record lists.
+void MainWindow::buildTable()
+{
+    Widgets& v = *w;
+
+    v.Panel20 = panel(this, "Panel20");
+    v.Panel23 = new FeltPanel(v.Panel20, artwork::player_felt);
+    v.Panel23->setObjectName(QStringLiteral("Panel23"));
+    v.Panel51 = panel(v.Panel20, "Panel51");
+    v.Panel26 = new FeltPanel(v.Panel20, artwork::banker_felt);
+    v.Panel26->setObjectName(QStringLiteral("Panel26"));
+    v.Panel39 = panel(v.Panel20, "Panel39");
+
+    for (int i = 0; i < 6; ++i) {
+        QWidget* side = i < 3 ? static_cast<QWidget*>(v.Panel23) : v.Panel26;
+        v.cards[i] = picture(side, QStringLiteral("Image%1").arg(31 + i), {QPoint(), artwork::kCardSize});
+        v.covers[i] = picture(side, QStringLiteral("cover%1").arg(1 + i), {QPoint(), artwork::kCardSize});
+        v.covers[i]->setCursor(Qt::PointingHandCursor);
+    }
+    v.Pwin.label = label(v.Panel23, "Pwin", QString(), Qt::AlignCenter);
+    v.Bwin.label = label(v.Panel26, "Bwin", QString(), Qt::AlignCenter);
+
+    v.guide1 = panel(v.Panel51, "guide1");
+    v.guide2 = label(v.guide1, "guide2", QString(), Qt::AlignCenter);
+    v.guide1->hide();
+    for (int i = 0; i < 7; ++i) {
+        const BetBoxDesign& design = kBetBoxDesigns[i];
+        BetBoxWidgets& box = v.betBoxes[i];
+        box.caption = roleLabel(v.Panel51, (std::string(design.amount) + "Caption").c_str(),
+                                QString::fromUtf8(design.caption), "betCaption");
+        box.caption->setProperty("side", QLatin1String(design.side));
+        box.icon = button(v.Panel51, design.icon, QString());
+        box.icon->setProperty("role", QLatin1String("betIcon"));
+        box.icon->setIconSize({kBetIconSize, kBetIconSize});
+        box.amount = new ClickLabel(v.Panel51);
+        box.amount->setObjectName(QLatin1String(design.amount));
+        box.amount->setProperty("role", QLatin1String("betAmount"));
+        box.amount->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+        box.amount->setCursor(Qt::PointingHandCursor);
+        box.amountClick = design.amountClick;
+        box.iconClick = design.iconClick;
+    }
+
+    v.records = {
+        recordList(v.Panel39, "winListbox", QStringLiteral("승리기록 (상금+)"), &TableState::winListbox,
+                   &TableState::winListboxIndex),
+        recordList(v.Panel39, "mycashListBox", QStringLiteral("금액기록 (수익/손실)"), &TableState::mycashListBox,
+                   &TableState::mycashListBoxIndex),
+        recordList(v.Panel39, "gameListBox", QStringLiteral("게임기록 (P/B/S/T)"), &TableState::gameListBox,
+                   &TableState::gameListBoxIndex),
+        recordList(v.Panel39, "ListBox5", QStringLiteral("게임진행 정보창"), &TableState::ListBox5,
+                   &TableState::ListBox5Index),
+    };
+}
+
+// The chip bar: play buttons, countdown, grade, bankroll, chips and recharge.
+void MainWindow::buildChipBar()
+{
+    Widgets& v = *w;
+
+    v.Panel49 = panel(this, "Panel49");
+    v.SpeedButton18 = button(v.Panel49, "SpeedButton18", QString());
+    v.SpeedButton18->setToolTip(QStringLiteral("등급아이콘"));
+    v.SpeedButton18->setGeometry(4, 3, 38, 34);
+    v.SpeedButton18->hide();
+    v.Panel50 = panel(v.Panel49, "Panel50");
+    v.Panel50->setGeometry(4, 2, 188, 38);
+    v.autogame11 = button(v.Panel50, "autogame11", QStringLiteral("수동"));
+    v.autogame11->setToolTip(QStringLiteral("수동게임진"));
+    v.autogame11->setGeometry(0, 3, 58, 32);
+    v.autogame11->hide();
+    v.autogame1 = button(v.Panel50, "autogame1", QStringLiteral("자동"));
+    v.autogame1->setToolTip(QStringLiteral("자동게임진행"));
+    v.autogame1->setGeometry(0, 3, 58, 32);
+    v.autogame1->hide();
+    v.cash5 = label(v.Panel50, "cash5", QString(), Qt::AlignCenter);
+    v.cash5->setGeometry(64, 3, 58, 32);
+    v.level_img = picture(v.Panel50, QStringLiteral("level_img"), {QPoint(130, 0), artwork::kBadgeSize});
+
+    v.Panel2 = panel(v.Panel49, "Panel2");
+    roleLabel(v.Panel2, "cash1Caption", QStringLiteral("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+        ->setGeometry(0, 5, 66, 30);
+    v.cash1 = label(v.Panel2, "cash1", QString(), Qt::AlignVCenter | Qt::AlignRight);
+    v.cash1->setGeometry(70, 4, 160, 32);
+    roleLabel(v.Panel2, "cash2Caption", QStringLiteral("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+        ->setGeometry(236, 5, 80, 30);
+    v.cash2 = label(v.Panel2, "cash2", QString(), Qt::AlignVCenter | Qt::AlignRight);
+    v.cash2->setGeometry(320, 4, 110, 32);
+    v.zero_betting = button(v.Panel2, "zero_betting", QStringLiteral("취소"));
+    v.zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
+    v.zero_betting->setGeometry(436, 4, 56, 32);
+    int left = 500;
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* chip = button(v.Panel2, QStringLiteral("SpeedButton%1").arg(4 + i).toLatin1().constData(),
+                                   format_limit(kChipValues[i]));
+        chip->setProperty("role", QLatin1String("chip"));
+        chip->setCheckable(true);
+        chip->setIcon(QPixmap::fromImage(artwork::chip(kChipValues[i], kChipIconSize)));
+        chip->setIconSize({kChipIconSize, kChipIconSize});
+        chip->setGeometry(left, 3, kChipWidth, 34);
+        v.chips[i] = chip;
+        left += kChipWidth + kChipGap;
+    }
+    v.SpeedButton16 = button(v.Panel2, "SpeedButton16", QStringLiteral("재충전"));
+    v.SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
+    v.SpeedButton16->setGeometry(left, 4, 76, 32);
+    v.SpeedButton16->hide();
+}
+
+// The bottom region: derived roads, the six-row road, the legend and the settings.
+void MainWindow::buildBottom()
+{
+    Widgets& v = *w;
+
+    v.Panel5 = panel(this, "Panel5");
+    for (int i = 0; i < 4; ++i) {
+        v.roads[i] = new RoadGrid(v.Panel5);
+        v.roads[i]->setObjectName(QStringLiteral("DrawGrid%1").arg(2 + i));
+    }
+    v.Panel17 = panel(v.Panel5, "Panel17");
+    v.Panel18 = panel(v.Panel5, "Panel18");
+    label(v.Panel17, "Panel17Caption", QStringLiteral("Banker"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    label(v.Panel18, "Panel18Caption", QStringLiteral("Player"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    for (int i = 0; i < 6; ++i) {
+        QWidget* row = i % 2 == 0 ? v.Panel17 : v.Panel18;
+        const QPoint at(72 + (i / 2) * (layout::kLegendIndicator.width() + 6), 3);
+        v.indicators[i] = picture(row, QStringLiteral("Image%1").arg(24 + i), {at, layout::kLegendIndicator},
+                                  PictureBox::Fit::Centre);
+        v.indicators[i]->setAttribute(Qt::WA_StyledBackground);
+        v.indicators[i]->setProperty("role", QLatin1String("indicator"));
+    }
+    buildSettings();
+}
+
+// The member strip, the betting wait, the deck position, the links and the versions, in
+// one box of the bottom region.
+void MainWindow::buildSettings()
+{
+    Widgets& v = *w;
+    v.settings = panel(v.Panel5, "Panel5Settings");
+    auto* settingsRows = new QVBoxLayout(v.settings);
+    settingsRows->setContentsMargins(10, 6, 10, 6);
+    settingsRows->setSpacing(8);
+    v.id_panel = panel(v.settings, "id_panel");
+    auto* idRows = new QGridLayout(v.id_panel);
+    idRows->setContentsMargins(8, 3, 8, 3);
+    idRows->setVerticalSpacing(1);
+    idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", QStringLiteral("내 아이디:"), "barCaption"), 0, 0);
+    v.myid1 = label(v.id_panel, "myid1", QString());
+    idRows->addWidget(v.myid1, 0, 1);
+    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", QStringLiteral("내 지갑 잔액:"), "barCaption"), 1, 0);
+    v.my_wall_cash2 = label(v.id_panel, "my_wall_cash2", QString());
+    idRows->addWidget(v.my_wall_cash2, 1, 1);
+    idRows->setColumnStretch(1, 1);
+    settingsRows->addStretch(1);
+    settingsRows->addWidget(v.id_panel);
+
+    auto* waitRow = new QHBoxLayout;
+    waitRow->addWidget(roleLabel(v.settings, "SpinEdit6Caption", QStringLiteral("배팅 대기시간:"), "barCaption"));
+    v.SpinEdit6 = new QSpinBox(v.settings);
+    v.SpinEdit6->setObjectName(QStringLiteral("SpinEdit6"));
+    v.SpinEdit6->setRange(15, 60);
+    v.SpinEdit6->setSuffix(QStringLiteral("초 "));
+    v.SpinEdit6->setFocusPolicy(Qt::ClickFocus);
+    waitRow->addWidget(v.SpinEdit6);
+    waitRow->addSpacing(12);
+    waitRow->addWidget(roleLabel(v.settings, "TrackBar2Caption", QStringLiteral("덱위치 :"), "barCaption"));
+    v.TrackBar2 = new QSlider(Qt::Horizontal, v.settings);
+    v.TrackBar2->setObjectName(QStringLiteral("TrackBar2"));
+    // The deck position follows the shoe; the player cannot move it.
+    v.TrackBar2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v.TrackBar2->setFocusPolicy(Qt::NoFocus);
+    waitRow->addWidget(v.TrackBar2, 1);
+    settingsRows->addLayout(waitRow);
+
+    auto* linkRow = new QHBoxLayout;
+    v.SpeedButton17 = button(v.settings, "SpeedButton17", QStringLiteral("개발자홈페이지"));
+    linkRow->addWidget(v.SpeedButton17);
+    v.mail_txt = label(v.settings, "mail_txt", QString());
+    linkRow->addWidget(v.mail_txt, 1);
+    settingsRows->addLayout(linkRow);
+
+    auto* versionRow = new QHBoxLayout;
+    versionRow->addWidget(roleLabel(v.settings, "Label15", QStringLiteral("최신버전:"), "barCaption"));
+    v.version_text = label(v.settings, "version_text", QString());
+    versionRow->addWidget(v.version_text, 1);
+    versionRow->addWidget(roleLabel(v.settings, "Label26", QStringLiteral("현재버전:"), "barCaption"));
+    v.version_text2 = label(v.settings, "version_text2", QString());
+    versionRow->addWidget(v.version_text2, 1);
+    settingsRows->addLayout(versionRow);
+    settingsRows->addStretch(1);
+}
+
+// The burn panel, floating over the whole window.
+void MainWindow::buildBurnPanel()
+{
+    Widgets& v = *w;
+
+    v.Panel45 = new FeltPanel(this, artwork::burn_felt);
+    v.Panel45->setObjectName(QStringLiteral("Panel45"));
+    v.Panel45->resize(layout::kBurnPanel);
+    label(v.Panel45, "Panel45Text", QStringLiteral("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Qt::AlignCenter)
+        ->setGeometry(40, 18, layout::kBurnPanel.width() - 80, 30);
+    const int slotStep = layout::kBurnSlot.width() + 10;
+    const int rowLeft = (layout::kBurnPanel.width() - 5 * slotStep + 10) / 2;
+    for (int i = 0; i < 11; ++i) {
+        const int row = i == 0 ? 0 : (i - 1) / 5 + 1;
+        const int column = i == 0 ? 0 : (i - 1) % 5;
+        const int left = i == 0 ? (layout::kBurnPanel.width() - layout::kBurnSlot.width()) / 2
+                                : rowLeft + column * slotStep;
+        v.burns[i] = picture(v.Panel45, QStringLiteral("burn%1").arg(1 + i),
+                             {QPoint(left, 54 + row * (layout::kBurnSlot.height() + 8)), layout::kBurnSlot});
+    }
+    v.SpeedButton2 = button(v.Panel45, "SpeedButton2", QStringLiteral("게임시작"));
+    v.SpeedButton2->setGeometry(rowLeft, 424, 220, 52);
+    v.SpeedButton2->hide();
+    v.CheckBox3 = checkBox(v.Panel45, "CheckBox3", QStringLiteral("자동시작   "));
+    v.CheckBox3->setGeometry(rowLeft + 250, 434, 200, 32);
+    floatAbove(v.Panel45);
+    v.Panel45->hide();
+}
+
+// The texts and flags that follow one field of the state each.
+void MainWindow::bindState()
+{
+    Widgets& v = *w;
+
+    w->texts = {
+        {v.proname, &TableState::proname},     {v.cash3, &TableState::cash3},
+        {v.cash4, &TableState::cash4},         {v.cash6, &TableState::cash6},
+        {v.Panel57, &TableState::Panel57},     {v.guide2, &TableState::guide2},
+        {v.cash5, &TableState::cash5},         {v.cash1, &TableState::cash1},
+        {v.cash2, &TableState::cash2},         {v.myid1, &TableState::myid1},
+        {v.my_wall_cash2, &TableState::my_wall_cash2}, {v.mail_txt, &TableState::mail_txt},
+        {v.version_text, &TableState::version_text},   {v.version_text2, &TableState::version_text2},
+        {v.betBoxes[0].amount, &TableState::Panel30},  {v.betBoxes[1].amount, &TableState::Panel34},
+        {v.betBoxes[2].amount, &TableState::Panel38},  {v.betBoxes[3].amount, &TableState::Panel29},
+        {v.betBoxes[4].amount, &TableState::Panel32},  {v.betBoxes[5].amount, &TableState::Panel36},
+        {v.betBoxes[6].amount, &TableState::Panel56},
+    };
+    w->visibility = {
+        {v.SpeedButton3, &TableState::SpeedButton3}, {v.last_game, &TableState::last_game},
+        {v.Panel44, &TableState::Panel44},           {v.Panel45, &TableState::Panel45},
+        {v.SpeedButton2, &TableState::SpeedButton2}, {v.guide1, &TableState::guide1},
+        {v.autogame1, &TableState::autogame1},       {v.autogame11, &TableState::autogame11},
+        {v.SpeedButton16, &TableState::SpeedButton16}, {v.SpeedButton17, &TableState::SpeedButton17},
+        {v.SpeedButton18, &TableState::SpeedButton18},
+    };
+}
+
+void MainWindow::placeRegions()
+{
+    Widgets& v = *w;
+    const TableState& s = form.state;
+    const int width = this->width();
+    v.regionsShown = {s.Panel41, s.Panel41Fill, s.Panel5};
+
+    int top = 0;
+    v.Panel1->setGeometry(0, 0, width, layout::kDeveloperBarHeight);
+    v.Panel41->setVisible(s.Panel41 || s.Panel41Fill);
+    if (s.Panel41Fill) {
+        v.Panel41->setGeometry(rect());
+    } else if (s.Panel41) {
+        v.Panel41->setGeometry(0, top, width, layout::kHeaderHeight);
+        top += layout::kHeaderHeight;
+    }
+    v.SpeedButton3->setGeometry(width - 96, 8, 82, 34);
+
+    v.Panel3->setGeometry(0, top, width, layout::kMainRoadHeight);
+    v.DrawGrid1->setGeometry(QRect(QPoint(), layout::mainRoadGrid(width)));
+    v.last_game->move(width - layout::kLastGamePanel.width() - 24, 24);
+    top += layout::kMainRoadHeight;
+
+    int bottom = height();
+    v.Panel5->setVisible(s.Panel5);
+    if (s.Panel5) {
+        bottom -= layout::kBottomHeight;
+        v.Panel5->setGeometry(0, bottom, width, layout::kBottomHeight);
+        placeBottom();
+    }
+    bottom -= layout::kChipBarHeight;
+    v.Panel49->setGeometry(0, bottom, width, layout::kChipBarHeight);
+    v.Panel2->setGeometry(196, 0, width - 200, layout::kChipBarHeight);
+
+    v.Panel20->setGeometry(0, top, width, bottom - top);
+    placeTable(bottom - top);
+
+    v.Panel41->raise();
+    v.Panel45->raise();
+}
+
+void MainWindow::placeTable(int tableHeight)
+{
+    Widgets& v = *w;
+    const int playerRight = layout::kPlayerSideWidth;
+    const int bankerLeft = playerRight + layout::kBettingWidth;
+    const int listsLeft = bankerLeft + layout::kBankerSideWidth;
+    v.Panel23->setGeometry(0, 0, layout::kPlayerSideWidth, tableHeight);
+    v.Panel51->setGeometry(playerRight, 0, layout::kBettingWidth, tableHeight);
+    v.Panel26->setGeometry(bankerLeft, 0, layout::kBankerSideWidth, tableHeight);
+    v.Panel39->setGeometry(listsLeft, 0, width() - listsLeft, tableHeight);
+
+    // The cards lie under the felts' curved line (it bows down to about 48% of their height),
+    // the result banner below them, or over the caption when the table is too low for both.
+    const int cardsTop = tableHeight * 49 / 100;
+    const int bannerBelow = cardsTop + artwork::kCardSize.height() + 12;
+    const int bannerTop = bannerBelow + kBannerHeight <= tableHeight - 24 ? bannerBelow
+                                                                          : tableHeight / 5 - kBannerHeight / 2;
+    const int cardsWidth = 3 * artwork::kCardSize.width() + 2 * kCardGap;
+    for (int i = 0; i < 6; ++i) {
+        const int sideWidth = i < 3 ? layout::kPlayerSideWidth : layout::kBankerSideWidth;
+        const int left = (sideWidth - cardsWidth) / 2 + (i % 3) * (artwork::kCardSize.width() + kCardGap);
+        const QPoint at(left, cardsTop);
+        v.cards[i]->move(at);
+        v.covers[i]->move(at);
+    }
+    v.Pwin.label->setGeometry(36, bannerTop, layout::kPlayerSideWidth - 72, kBannerHeight);
+    v.Bwin.label->setGeometry(36, bannerTop, layout::kBankerSideWidth - 72, kBannerHeight);
+
+    // Betting area: the guide banner, then the Player and Banker columns and the Picture row,
+    // spread a little on a taller table and centred in it.
+    const int rowPitch = std::clamp((tableHeight - kGuideHeight - 24) / 4, kBetRowPitch, kBetRowPitch + 14);
+    const int amountHeight = std::min(rowPitch - 22, 34);
+    const int blockHeight = kGuideHeight + 12 + 4 * rowPitch;
+    const int blockTop = std::max(0, (tableHeight - blockHeight) / 2);
+    const int inner = layout::kBettingWidth - 16;
+    v.guide1->setGeometry(8, blockTop + 6, inner, kGuideHeight);
+    v.guide2->setGeometry(0, 0, inner, kGuideHeight);
+    const int columnWidth = (inner - 8) / 2;
+    for (int i = 0; i < 7; ++i) {
+        BetBoxWidgets& box = v.betBoxes[i];
+        const bool picture = i == 6;
+        const int left = picture ? 8 : 8 + (i / 3) * (columnWidth + 8);
+        const int width = picture ? inner : columnWidth;
+        const int top = blockTop + kGuideHeight + 12 + (picture ? 3 : i % 3) * rowPitch;
+        box.caption->setGeometry(left + 2, top, width - 2, 18);
+        const int boxTop = top + 19;
+        box.icon->setGeometry(left, boxTop + (amountHeight - kBetIconSize - 2) / 2, kBetIconSize + 2, kBetIconSize + 2);
+        box.amount->setGeometry(left + kBetIconSize + 6, boxTop, width - kBetIconSize - 6, amountHeight);
+    }
+
+    // Record lists side by side, each under its caption; in two rows when the space is narrow.
+    const int columns = v.Panel39->width() >= kRecordListsInOneRow ? 4 : 2;
+    const int listWidth = (v.Panel39->width() - 10) / columns;
+    const int cellHeight = (tableHeight - 4) / (4 / columns);
+    for (int i = 0; i < 4; ++i) {
+        const int left = 6 + (i % columns) * listWidth;
+        const int top = 4 + (i / columns) * cellHeight;
+        v.records[i].caption->setGeometry(left, top, listWidth - 4, kRecordCaptionHeight);
+        v.records[i].view->setGeometry(left, top + kRecordCaptionHeight, listWidth - 4,
+                                       cellHeight - 4 - kRecordCaptionHeight);
+    }
+}
+
+void MainWindow::placeBottom()
+{
+    Widgets& v = *w;
+    const int margin = 8;
+    for (int i = 1; i < 4; ++i)
+        v.roads[i]->setGeometry(QRect(QPoint(margin, margin + (i - 1) * 96), layout::kDerivedGrid));
+    const int right = margin + layout::kDerivedGrid.width() + 12;
+    v.roads[0]->setGeometry(QRect(QPoint(right, margin), layout::kSixRowGrid));
+    // The legend rows sit in the middle of the space under the six-row road.
+    const int underRoad = margin + layout::kSixRowGrid.height();
+    const int legendTop = underRoad + (layout::kBottomHeight - underRoad - 2 * kLegendRowHeight - 6) / 2;
+    v.Panel17->setGeometry(right, legendTop, kLegendRowWidth, kLegendRowHeight);
+    v.Panel18->setGeometry(right, legendTop + kLegendRowHeight + 6, kLegendRowWidth, kLegendRowHeight);
+
+    // Beside the six-row road when the screen is wide enough, else beside the legend.
+    const int besideRoad = right + layout::kSixRowGrid.width() + 14;
+    if (width() - besideRoad - margin >= 320)
+        v.settings->setGeometry(besideRoad, margin, width() - besideRoad - margin, layout::kBottomHeight - 2 * margin);
+    else
+        v.settings->setGeometry(right + kLegendRowWidth + 10, underRoad + 6,
+                                width() - right - kLegendRowWidth - 10 - margin,
+                                layout::kBottomHeight - underRoad - 6 - margin);
+}

@@ -45,6 +45,7 @@ struct TableState {
     bool Panel41Fill = false;  // header fills the client area (Button21Click)
     bool Panel5 = true;        // bottom region with the derived roads
     bool SpeedButton3 = true;  // exit button "종료"
+    bool closeRequested = false;  // a handler closed the main window; the view carries it out
 
     // ---- Shoe and coup ------------------------------------------------------------------
     QStringList ListBox1;  // master deck, read only

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,12 @@ public:
     void FormDestroy();
     void Panel41DblClick();
     void remove_screenClick();
+
+    // ---- Controls the player sets on the table (app/controls.cpp) -------------------------
+    void setCutPoint(int position);    // TrackBar1, 0..500
+    void setAutoCut(bool on);          // CheckBox2
+    void setAutoStart(bool on);        // CheckBox3
+    void setBettingWait(int seconds);  // SpinEdit6, 15..60
 
     // ---- Shoe (game/shoe_handlers.cpp) ----------------------------------------------------
     void SpeedButton1Click();
@@ -153,19 +160,63 @@ private:
     void log(const QString& line);
     void trace(const QString& line);
 
+    // A bet box: its field, its amount box and its place among the coup's bets.
+    struct BetBox {
+        qint32 TableState::*field;
+        QString TableState::*amountBox;
+        qint32 Bets::*bet;
+    };
+    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox,
+        kBankerPairBox, kPictureBox;
+    static const std::array<const BetBox*, 7> kBetBoxes;
+
     // Shared steps of the handlers.
-    void placeBet(qint32 TableState::*field, QString TableState::*box, qint32 limit);
+    void placeBet(const BetBox& box, qint32 limit);
     void chooseChip(qint32 value);
     Bets bets() const;
     void clearBets();
     CoupCards coupCards() const;
+    void announceResult(qint64& wintotal);
+    void payExtra(qint64& wintotal, qint64 amount, const QString& recordPrefix, const QString& prizePrefix);
+    void recordPrize(const QString& recordPrefix, const QString& prizePrefix, qint64 amount);
+    void closeAnnouncement(qint64 wintotal);
+    bool cycleIdle() const;
+    bool stepOnce(bool due, qint32 marker, void (TForm1::*step)());
+    void bettingTick(qint32 count);
+    void dealingTick(qint32 count);
+    void closeBetting();
+    void reopenBetting();
+    void startDealingCountdown();
+    void revealFirstFour();
+    void playWholeCoup();
+    // The shoe's next card, read (and taken) from entry 0; throws on a damaged entry.
+    int frontCard() const;
     int takeFrontCard();
-    void showCard(int slot, int code);
-    void showThirdCard(int slot, const QString& guide);
+    // Shows a card's face in a slot; a code without a face leaves the slot as it was.
+    static void showCard(PictureSlot& slot, int code);
+    void showThirdCard(int slot, qint32 code, const QString& guide);
     void reveal(int slot);
+    void replaceShoe();
     void openBetting();
 
     // Roads helpers (roads/*.cpp).
+    // A side is 0 Banker or 1 Player (the radio groups' indices); -1 is a main-road tie.
+    // Keeps the road positions from before a main-road entry (the coordinate snapshot); it is
+    // empty until the snapshot file exists.
+    void takeCoordinateSnapshot();
+    void mainRoadEntry(int side, const QImage& symbol);
+    // Sets the side, moves the main road's counters and stamps the mark.
+    void advanceMainRoad(int side, const QImage& symbol);
+    void closeMainRoadEntry(int side);
+    void sixRowEntry(const QImage& symbol);
+    void advanceSixRow(const QImage& symbol);
+    // Derived roads are numbered 0..2 here (roads 1..3 of the table).
+    void derivedRoadEntry(int road, int side);
+    void derivedBlankAdvance(int road);
+    // Counts a repeat of the same side; true when the entry was one.
+    bool countDerivedRepeat(int road);
+    void swapRoadSymbols(int road, bool towardsPlayer);
+    void advanceDerivedRoad(int road, const QImage& symbol);
 
 
     Desktop& desktop;

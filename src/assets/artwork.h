@@ -34,7 +34,8 @@ QImage road_symbol(Symbol symbol);
 
 // Table felts with their captions, drawn at the size asked for (null for an empty size).
 // The side felts keep their caption and curved line in the top half; the lower half is
-// plain baize where the cards lie.
+// plain baize where the cards lie. Their edge is equally wide at every size and the caption
+// keeps its shape: it is sized from the width, smaller only on a low panel.
 QImage player_felt(QSize size);  // blue-edged side with "PLAYER"
 QImage banker_felt(QSize size);  // red-edged side with "BANKER"
 QImage burn_felt(QSize size);    // the burn panel's felt

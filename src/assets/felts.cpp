@@ -4,6 +4,7 @@
 
 #include <QLinearGradient>
 
+#include <algorithm>
 #include <tuple>
 
 namespace artwork {
@@ -26,27 +27,59 @@ SideLook side_look(Felt felt)
     return {QStringLiteral("BANKER"), QColor(196, 30, 36), QColor(255, 110, 100), QColor(168, 14, 24)};
 }
 
+// The rim stays the same in pixels, so a tall panel does not get a thick, bulging edge.
+constexpr qreal kEdgeWidth = 6;
+constexpr qreal kEdgeRadius = 14;
+constexpr qreal kGoldLineInset = 8;
+
+// The caption's capital height comes from the width; on a low panel it shrinks so the caption
+// and the curve still fit above the cards' row.
+constexpr qreal kCaptionPerWidth = 0.115;
+constexpr qreal kCaptionTop = 16;  // clear of the gold line inside the edge
+// Where the cards' row starts, as a share of the height.
+constexpr qreal kUpperPart = 0.47;
+// The curve below the caption, in capital heights: its ends, how far it bows, the second line.
+constexpr qreal kCurveDrop = 0.3;
+constexpr qreal kCurveSag = 0.45;
+constexpr qreal kCurveGap = 0.2;
+constexpr qreal kMarkHeight = 1 + kCurveDrop + kCurveSag + kCurveGap;
+
+// Where the caption's capital letters lie; the curve is placed from it. Spare height goes
+// a little more below the curve than above the caption.
+QRectF caption_box(QSizeF size)
+{
+    const qreal w = size.width();
+    const qreal room = std::max<qreal>(0, size.height() * kUpperPart - kCaptionTop);
+    const qreal capital = std::min(w * kCaptionPerWidth, room / kMarkHeight);
+    const qreal top = kCaptionTop + (room - capital * kMarkHeight) * 0.4;
+    return {w * 0.1, top, w * 0.8, capital};
+}
+
 // A coloured edge around the felt with a thin gold line inside it.
 void paint_edge(QPainter& painter, QSizeF size, const QColor& edge)
 {
-    const qreal width = std::max<qreal>(3, size.height() * 0.022);
-    const QRectF outer = QRectF(QPointF(0, 0), size).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const qreal half = kEdgeWidth / 2;
+    const QRectF outer = QRectF(QPointF(0, 0), size).adjusted(half, half, -half, -half);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(edge, width));
-    painter.drawRoundedRect(outer, width * 2, width * 2);
-    const qreal inset = width * 1.4;
+    painter.setPen(QPen(edge, kEdgeWidth));
+    painter.drawRoundedRect(outer, kEdgeRadius, kEdgeRadius);
+    const qreal inset = kGoldLineInset - half;
     painter.setPen(QPen(kFeltGold, 1.0));
-    painter.drawRoundedRect(outer.adjusted(inset, inset, -inset, -inset), width * 1.5, width * 1.5);
+    painter.drawRoundedRect(outer.adjusted(inset, inset, -inset, -inset), kEdgeRadius - inset,
+                            kEdgeRadius - inset);
 }
 
 // The table's curved line, doubled, bowing down under the caption.
-void paint_curve(QPainter& painter, QSizeF size)
+void paint_curve(QPainter& painter, QSizeF size, const QRectF& caption)
 {
-    const qreal w = size.width(), h = size.height();
-    for (const auto& [lift, width] : {std::pair{0.0, h * 0.012}, std::pair{h * 0.035, h * 0.005}}) {
+    const qreal w = size.width(), capital = caption.height();
+    const qreal ends = caption.bottom() + capital * kCurveDrop;
+    const qreal sag = capital * kCurveSag;
+    for (const auto& [drop, width] :
+         {std::pair{0.0, capital * 0.065}, std::pair{capital * kCurveGap, capital * 0.028}}) {
         QPainterPath curve;
-        curve.moveTo(w * 0.05, h * 0.35 + lift);
-        curve.quadTo(w * 0.5, h * 0.53 + lift, w * 0.95, h * 0.35 + lift);
+        curve.moveTo(w * 0.05, ends + drop);
+        curve.quadTo(w * 0.5, ends + drop + 2 * sag, w * 0.95, ends + drop);
         painter.setPen(QPen(kFeltGold, std::max<qreal>(1.0, width), Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(curve);
@@ -54,12 +87,10 @@ void paint_curve(QPainter& painter, QSizeF size)
 }
 
 // Big embossed lettering: a soft shadow, a gold outline and a shaded fill.
-void paint_caption(QPainter& painter, QSizeF size, const SideLook& look)
+void paint_caption(QPainter& painter, const QRectF& box, const SideLook& look)
 {
-    const qreal w = size.width(), h = size.height();
-    const QRectF box(w * 0.14, h * 0.11, w * 0.72, h * 0.18);
     const QPainterPath text = kit::fitted_text(look.caption, kit::bold_sans(), box);
-    const qreal outline = std::max<qreal>(1.2, h * 0.012);
+    const qreal outline = std::max<qreal>(1.2, box.height() * 0.065);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 110));
@@ -80,8 +111,9 @@ QImage draw_side(QSize size, Felt felt)
     QImage image = kit::baize(size);
     QPainter painter(&image);
     kit::prepare_painter(painter);
-    paint_curve(painter, size);
-    paint_caption(painter, size, look);
+    const QRectF caption = caption_box(size);
+    paint_curve(painter, size, caption);
+    paint_caption(painter, caption, look);
     paint_edge(painter, size, look.edge);
     return image;
 }

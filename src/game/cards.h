@@ -43,6 +43,14 @@ constexpr int card_rank(int code)
     return digit == 0 ? 9 : digit - 1;
 }
 
+// The code of the card of `rank` (0..12, as `card_rank`) in `suit` (1..4).
+constexpr int card_code(int suit, int rank)
+{
+    if (rank >= 10)
+        return suit * 100 + rank - 9;
+    return suit * 10 + (rank == 9 ? 0 : rank + 1);
+}
+
 // The master deck `ListBox1`: one deck in the order it enters the shoe before shuffling.
 const std::array<int, kDeckSize>& master_deck();
 QStringList master_deck_lines();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <random>
+#include <utility>
 #include <vector>
 
 // The shuffle of a new shoe, written once for the table's text lists and for the
@@ -37,10 +38,8 @@ void shuffle_shoe(List& shoe, List& work, Rng& rng, OnMove&& onMove)
             remove_at(shoe, k);
             onMove();
         }
-        if (pass < 2) {
-            shoe = work;
-            work.clear();
-        }
+        if (pass < 2)
+            std::swap(shoe, work);  // `shoe` is empty here, so `work` starts the next pass empty
     }
     shoe.clear();
     if (work.empty())

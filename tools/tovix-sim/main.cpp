@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int usage_error(const QString& message)
 {
@@ -12,10 +14,13 @@ int usage_error(const QString& message)
 
 int main(int argc, char* argv[])
 {
-    // The roads command paints road pictures, which needs a (window-less) GUI application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The roads command paints road pictures, which needs a (window-less) GUI application;
+    // the others keep clear of the platform plugin, whose start-up warnings would add lines.
+    const bool paints = argc > 1 && std::strcmp(argv[1], "roads") == 0;
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())

@@ -161,23 +161,110 @@ TEST_F(ArtworkTest, RoadSymbolsDifferFromEachOther)
     }
 }
 
-TEST_F(ArtworkTest, FeltsTakeTheAskedSizeAndCarryTheirSideColourInTheCaption)
+TEST_F(ArtworkTest, FeltsTakeTheAskedSize)
 {
-    const QSize side(449, 248);
-    const QImage player = artwork::player_felt(side);
-    const QImage banker = artwork::banker_felt(side);
-    ASSERT_EQ(player.size(), side);
-    ASSERT_EQ(banker.size(), side);
-    const QRect caption(60, 20, 330, 60);
-    EXPECT_GT(count_hue(player, Hue::Blue, caption), 2000);
-    EXPECT_EQ(count_hue(player, Hue::Red, caption), 0);
-    EXPECT_GT(count_hue(banker, Hue::Red, caption), 2000);
-    EXPECT_EQ(count_hue(banker, Hue::Blue, caption), 0);
-
+    EXPECT_EQ(artwork::player_felt({449, 248}).size(), QSize(449, 248));
+    EXPECT_EQ(artwork::banker_felt({448, 710}).size(), QSize(448, 710));
     EXPECT_EQ(artwork::burn_felt({560, 520}).size(), QSize(560, 520));
     EXPECT_EQ(artwork::cut_picture({240, 120}).size(), QSize(240, 120));
     EXPECT_EQ(artwork::player_felt({200, 100}).size(), QSize(200, 100));
     EXPECT_EQ(artwork::cut_picture({1, 1}).size(), QSize(1, 1));
+}
+
+struct Side {
+    QImage (*felt)(QSize);
+    Hue hue;
+    Hue other;
+};
+
+const Side kSides[] = {{artwork::player_felt, Hue::Blue, Hue::Red},
+                       {artwork::banker_felt, Hue::Red, Hue::Blue}};
+
+// The side panels' sizes: low and wide windows, the designed one, full HD, narrow screens.
+const QSize kSideSizes[] = {{440, 240}, {449, 248}, {449, 288}, {448, 410},
+                            {449, 710}, {460, 760}, {700, 400}};
+
+// How many pixels of `hue` run from `from` in steps of `step`.
+int run_of(const QImage& image, Hue hue, QPoint from, QPoint step)
+{
+    int length = 0;
+    for (QPoint at = from; image.rect().contains(at) && hue_of(image.pixel(at)) == hue; at += step)
+        ++length;
+    return length;
+}
+
+// The edge's thickness on the left, right, top and bottom, measured where only baize is inside.
+std::vector<int> edge_widths(const QImage& image, Hue hue)
+{
+    const int w = image.width(), h = image.height();
+    return {run_of(image, hue, {0, h * 3 / 4}, {1, 0}), run_of(image, hue, {w - 1, h * 3 / 4}, {-1, 0}),
+            run_of(image, hue, {w / 2, 0}, {0, 1}), run_of(image, hue, {w / 2, h - 1}, {0, -1})};
+}
+
+// Along the diagonal from each corner: the pixels before the rounded edge starts, and its width there.
+std::vector<int> corner_profile(const QImage& image, Hue hue)
+{
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    const std::pair<QPoint, QPoint> diagonals[] = {
+        {{0, 0}, {1, 1}}, {{right, 0}, {-1, 1}}, {{0, bottom}, {1, -1}}, {{right, bottom}, {-1, -1}}};
+    std::vector<int> profile;
+    for (auto [at, step] : diagonals) {
+        int gap = 0;
+        for (; image.rect().contains(at) && hue_of(image.pixel(at)) != hue; at += step)
+            ++gap;
+        profile.push_back(gap);
+        profile.push_back(run_of(image, hue, at, step));
+    }
+    return profile;
+}
+
+TEST_F(ArtworkTest, SideFeltsKeepTheSameEdgeAndCornersAtEverySize)
+{
+    for (const Side& side : kSides) {
+        const QImage designed = side.felt({449, 288});
+        const std::vector<int> widths = edge_widths(designed, side.hue);
+        const std::vector<int> corners = corner_profile(designed, side.hue);
+        EXPECT_GE(widths[0], 4);
+        EXPECT_LE(widths[0], 8);
+        for (QSize size : kSideSizes) {
+            const QImage felt = side.felt(size);
+            EXPECT_EQ(edge_widths(felt, side.hue), widths) << size.width() << "x" << size.height();
+            EXPECT_EQ(corner_profile(felt, side.hue), corners) << size.width() << "x" << size.height();
+        }
+    }
+}
+
+// The bounds of the caption's lettering: the pixels of its side colour inside the edge.
+QRect caption_ink(const QImage& felt, Hue hue, QRect area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (hue_of(felt.pixel(x, y)) == hue)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST_F(ArtworkTest, SideFeltsShowTheirCaptionUnsqueezedAboveAPlainCardRow)
+{
+    for (const Side& side : kSides) {
+        const QRect designedInk = caption_ink(side.felt({449, 288}), side.hue, QRect(12, 12, 425, 120));
+        const double designedShape = double(designedInk.width()) / designedInk.height();
+        for (QSize size : kSideSizes) {
+            const QImage felt = side.felt(size);
+            const int w = size.width(), h = size.height();
+            const QRect top(12, 12, w - 24, h * 47 / 100 - 12);
+            const QRect cards(12, h * 49 / 100, w - 24, h - 12 - h * 49 / 100);
+            EXPECT_GT(count_hue(felt, side.hue, top), 1500) << w << "x" << h;
+            EXPECT_EQ(count_hue(felt, side.other, top), 0) << w << "x" << h;
+            EXPECT_EQ(count_hue(felt, Hue::Green, cards), cards.width() * cards.height()) << w << "x" << h;
+
+            const QRect ink = caption_ink(felt, side.hue, top);
+            EXPECT_NEAR(double(ink.width()) / ink.height(), designedShape, designedShape * 0.08)
+                << w << "x" << h;
+            EXPECT_NEAR(ink.center().x(), w / 2, 3) << w << "x" << h;
+        }
+    }
 }
 
 TEST_F(ArtworkTest, AnEmptySizeGivesNoFelt)

@@ -8,12 +8,40 @@
 
 namespace {
 constexpr int kGap = 8;
-constexpr int kSheetWidth = 13 * (84 + kGap) + kGap;
+constexpr int kSideWidth = 449;
+constexpr int kSheetWidth = 3 * (kSideWidth + kGap) + kGap;
+
+// A side felt with three cards where the table lays them: from 49% of the height, centred.
+QImage side_with_cards(QImage felt, int firstCode)
+{
+    QPainter painter(&felt);
+    const int top = felt.height() * 49 / 100;
+    const int left = (felt.width() - (3 * 84 + 2 * 14)) / 2;
+    for (int i = 0; i < 3; ++i)
+        painter.drawImage(left + i * (84 + 14), top,
+                          firstCode == 0 ? artwork::card_back() : artwork::card_face(firstCode + i));
+    return felt;
+}
+
+// The side felts at the table's heights: the designed window, full HD, and a narrow screen
+// without the bottom region; each column stacks two felts as high as the tallest.
+int paint_side_sizes(QPainter& painter, int y)
+{
+    const int columns[] = {kGap, kGap + kSideWidth + kGap, kGap + 2 * (kSideWidth + kGap)};
+    painter.drawImage(columns[0], y, side_with_cards(artwork::player_felt({kSideWidth, 288}), 31));
+    painter.drawImage(columns[0], y + 288 + kGap,
+                      side_with_cards(artwork::banker_felt({kSideWidth, 410}), 0));
+    painter.drawImage(columns[1], y, side_with_cards(artwork::player_felt({kSideWidth, 410}), 21));
+    painter.drawImage(columns[1], y + 410 + kGap,
+                      side_with_cards(artwork::banker_felt({kSideWidth, 288}), 0));
+    painter.drawImage(columns[2], y, side_with_cards(artwork::player_felt({kSideWidth, 710}), 41));
+    return y + 710 + kGap;
+}
 
 // Every picture of the table on one sheet, for a person to look at.
 QImage contact_sheet()
 {
-    QImage sheet(kSheetWidth, 1330, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(kSheetWidth, 1978, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(52, 58, 64));
     QPainter painter(&sheet);
     int y = kGap;
@@ -59,6 +87,8 @@ QImage contact_sheet()
         painter.drawImage(kGap + 449 + kGap + 60 + i * 112, y + 124, artwork::card_back());
     }
     y += 248 + kGap;
+
+    y = paint_side_sizes(painter, y);
 
     painter.drawImage(kGap, y, artwork::burn_felt({560, 260}));
     painter.drawImage(kGap + 560 + kGap, y, artwork::cut_picture({300, 160}));

@@ -1,0 +1,88 @@
+// From process start to the first bet, and the way out.
+#include "app/layout.h"
+#include "app/tform1.h"
+#include "platform/desktop.h"
+#include "platform/web_address.h"
+
+namespace {
+const QString kGameModeQuestion = QStringLiteral(
+    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 선택하세요!");
+}  // namespace
+
+void TForm1::FormShow()
+{
+    trace(QStringLiteral("폼1-처음 소스시작"));
+    if (createLoginWindow) {
+        Form2 = createLoginWindow();
+        trace(QStringLiteral("폼2...생성"));
+        Form2->showModal();
+        trace(QStringLiteral("폼2 모달폼...생성"));
+    }
+    if (loginLeft()) {
+        trace(QStringLiteral("form2.out_form2.Checked=true 로 폼쇼에서exit 하여나감 "));
+        return;
+    }
+    if (desktop.screenSize().width() < layout::kFullLayoutWidth)
+        state.Panel5 = false;
+    state.fullScreen = true;
+    processMessages();
+    Button19Click();
+    trace(QStringLiteral("폼쇼-카드덮기소스진행"));
+    processMessages();
+
+    if (desktop.askYesNo(kGameModeQuestion) == Desktop::Answer::Yes) {
+        state.last_game = false;
+        processMessages();
+        Button1Click();
+    } else {
+        openBetting();
+    }
+    processMessages();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    // The window closes in every case, also when cancelling the bets fails.
+    struct CloseAtEnd {
+        TableState& state;
+        ~CloseAtEnd() { state.closeRequested = true; }
+    } closeAtEnd{state};
+
+    if (!loginLeft()) {
+        if (!state.SpeedButton3)
+            return;
+        zero_bettingClick();
+    }
+    desktop.showMessage(QStringLiteral("게임을 종료합니다."));
+}
+
+void TForm1::FormCloseQuery()
+{
+    if (loginLeft())
+        return;
+    state.SpeedButton3 = false;
+    save_picClick();
+}
+
+void TForm1::FormClose()
+{
+    if (loginLeft())
+        return;
+    if (state.myurl2.size() > 5 && is_web_address(state.myurl2))
+        desktop.openUrl(state.myurl2);
+}
+
+void TForm1::FormDestroy()
+{
+    state.Timer1 = {false, 0};
+    state.Timer2 = {false, 0};
+    if (Form2)
+        Form2->SpeedButton2Click();
+    else
+        desktop.endProcess();
+}
+
+void TForm1::Panel41DblClick()
+{
+    state.Panel41 = false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "app/tform1.h"
+#include "platform/qt_desktop.h"
+
+#include <QString>
+
+// The running program: the Qt desktop, the main window's controller and its view, wired
+// together. The program entry runs one; GUI tests build one in the test process.
+struct Program {
+    explicit Program(const QString& gameFolder);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The application's title and font; once, after the QApplication exists.
+    static void setUpApplication();
+    // Creates the table (FormCreate) and shows the window; its first show runs FormShow.
+    void start();
+
+    QtDesktop desktop;
+    TForm1 form;
+    MainWindow window;
+};

@@ -1,0 +1,67 @@
+#include "game/simulation.h"
+
+#include "game/burn.h"
+#include "game/shoe.h"
+
+void cut_and_burn(std::vector<int>& shoe, std::mt19937& rng)
+{
+    const int burnt = burn_count(shoe.front());
+    shoe.erase(shoe.begin(), shoe.begin() + burnt + 1);
+    trim_shoe_back(shoe, rng);
+}
+
+CoupCards coup_cards(const Coup& coup)
+{
+    CoupCards c;
+    c.ptotal = coup.ptotal;
+    c.btotal = coup.btotal;
+    c.card1 = coup.cards[0];
+    c.card2 = coup.cards[1];
+    c.card4 = coup.cards[3];
+    c.card5 = coup.cards[4];
+    c.card6 = coup.cards[5];
+    return c;
+}
+
+void tally_coup(const Coup& coup, SimulationTotals& totals)
+{
+    Bets bets;
+    bets.p1cash = bets.b1cash = bets.p2cash = bets.b2cash = kSimulationStake;
+    bets.p3cash = bets.b3cash = bets.picture_cash = kSimulationStake;
+    // Each box's return depends on its own bet only, so one settlement serves all seven.
+    const CoupReturns r = coup_returns(coup_cards(coup), bets);
+    ++totals.coups;
+    totals.player += r.letter == 'P';
+    totals.banker += r.letter == 'B' || r.letter == 'S';
+    totals.banker6 += r.letter == 'S';
+    totals.tie += r.letter == 'T';
+    totals.player_pair += r.playerPair;
+    totals.banker_pair += r.bankerPair;
+    totals.picture += r.picture;
+    BoxReturns& sum = totals.returns;
+    sum.player += r.player;
+    sum.banker += r.banker;
+    sum.tie += r.tie;
+    sum.super6 += r.super6;
+    sum.player_pair += r.playerPairReturn;
+    sum.banker_pair += r.bankerPairReturn;
+    sum.picture += r.pictureReturn;
+}
+
+SimulationTotals simulate_coups(qint64 coups, int decks, std::mt19937& rng)
+{
+    SimulationTotals totals;
+    Coup coup;
+    while (totals.coups < coups) {
+        std::vector<int> shoe = new_shoe(rng, decks);
+        ++totals.shoes;
+        cut_and_burn(shoe, rng);
+        std::size_t next = 0;
+        const auto nextCard = [&] { return shoe[next++]; };
+        while (totals.coups < coups && shoe.size() - next >= std::size_t{kEndOfShoe}) {
+            deal_coup(nextCard, coup);
+            tally_coup(coup, totals);
+        }
+    }
+    return totals;
+}

@@ -1,0 +1,164 @@
+#include "app/number_text.h"
+#include "table_fixture.h"
+
+#include <limits>
+
+namespace {
+
+class Betting : public TableFixture {
+protected:
+    Betting()
+    {
+        s.mycash = 100000000;
+        s.Panel2 = true;
+    }
+    // Clicks a box with the given chip and tells whether the bet was taken.
+    bool bet(void (TForm1::*chip)(), void (TForm1::*box)())
+    {
+        const qint32 before = s.mycash;
+        (form.*chip)();
+        (form.*box)();
+        return s.mycash != before;
+    }
+};
+
+struct Box {
+    const char* name;
+    void (TForm1::*click)();
+    qint32 TableState::*field;
+    QString TableState::*amountBox;
+};
+
+const Box kBoxes[] = {
+    {"Player", &TForm1::Panel30Click, &TableState::p1cash, &TableState::Panel30},
+    {"Banker", &TForm1::Panel29Click, &TableState::b1cash, &TableState::Panel29},
+    {"Tie", &TForm1::Panel34Click, &TableState::p2cash, &TableState::Panel34},
+    {"Super6", &TForm1::Panel32Click, &TableState::b2cash, &TableState::Panel32},
+    {"PlayerPair", &TForm1::Panel38Click, &TableState::p3cash, &TableState::Panel38},
+    {"BankerPair", &TForm1::Panel36Click, &TableState::b3cash, &TableState::Panel36},
+    {"Picture", &TForm1::SpeedButton15Click, &TableState::picture_cash, &TableState::Panel56},
+    {"PictureIcon", &TForm1::Panel56Click, &TableState::picture_cash, &TableState::Panel56},
+};
+
+TEST_F(Betting, ChipsSelectTheirValue)
+{
+    const struct {
+        void (TForm1::*click)();
+        qint32 value;
+        const char* text;
+    } chips[] = {{&TForm1::SpeedButton4Click, 1000, "1,000"},
+                 {&TForm1::SpeedButton5Click, 10000, "10,000"},
+                 {&TForm1::SpeedButton6Click, 100000, "100,000"},
+                 {&TForm1::SpeedButton7Click, 1000000, "1,000,000"},
+                 {&TForm1::SpeedButton8Click, 10000000, "10,000,000"}};
+    for (const auto& chip : chips) {
+        (form.*chip.click)();
+        EXPECT_EQ(s.mybet, chip.value);
+        EXPECT_EQ(s.cash2, QString::fromLatin1(chip.text));
+        EXPECT_EQ(s.mycash, 100000000) << "choosing a chip stakes nothing";
+    }
+}
+
+TEST_F(Betting, EveryBoxTakesAChipFromTheBankroll)
+{
+    for (const Box& box : kBoxes) {
+        s.*box.field = 0;
+        const qint32 before = s.mycash;
+        EXPECT_TRUE(bet(&TForm1::SpeedButton5Click, box.click)) << box.name;
+        EXPECT_EQ(s.*box.field, 10000) << box.name;
+        EXPECT_EQ(s.*box.amountBox, QStringLiteral("10,000")) << box.name;
+        EXPECT_EQ(s.mycash, before - 10000) << box.name;
+        EXPECT_EQ(s.cash1, format_money(s.mycash)) << box.name;
+    }
+}
+
+TEST_F(Betting, DefaultLimitsRefuseTheLargestChipAndFitOneMillionOnce)
+{
+    for (const Box& box : kBoxes) {
+        s.*box.field = 0;
+        EXPECT_FALSE(bet(&TForm1::SpeedButton8Click, box.click)) << box.name;
+        EXPECT_TRUE(bet(&TForm1::SpeedButton7Click, box.click)) << box.name;
+        EXPECT_FALSE(bet(&TForm1::SpeedButton7Click, box.click)) << box.name;
+        EXPECT_EQ(s.*box.field, 1000000) << box.name << ": the limit is reached exactly";
+    }
+}
+
+TEST_F(Betting, ChecksRunInOrderAndRefuseSilently)
+{
+    // No chip chosen: an empty box is below the minimum; a box with a bet stays as it is.
+    EXPECT_FALSE(bet(&TForm1::SpeedButton15Click, &TForm1::Panel29Click));
+    s.mybet = 0;
+    form.Panel29Click();
+    EXPECT_EQ(s.b1cash, 0);
+
+    // A chip equal to the whole bankroll is taken; one coin more is not.
+    s.mycash = 10000;
+    EXPECT_TRUE(bet(&TForm1::SpeedButton5Click, &TForm1::Panel30Click));
+    EXPECT_EQ(s.mycash, 0);
+    s.mycash = 9999;
+    EXPECT_FALSE(bet(&TForm1::SpeedButton5Click, &TForm1::Panel29Click));
+
+    // Betting closed.
+    s.mycash = 100000;
+    s.Panel2 = false;
+    EXPECT_FALSE(bet(&TForm1::SpeedButton5Click, &TForm1::Panel29Click));
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(Betting, MinimumAppliesToTheBoxTotal)
+{
+    s.minbet = 5000;
+    EXPECT_FALSE(bet(&TForm1::SpeedButton4Click, &TForm1::Panel29Click));
+    s.mybet = 5000;
+    form.Panel29Click();
+    EXPECT_EQ(s.b1cash, 5000);
+    EXPECT_TRUE(bet(&TForm1::SpeedButton4Click, &TForm1::Panel29Click));
+    EXPECT_EQ(s.b1cash, 6000);
+}
+
+TEST_F(Betting, SideBetsFollowTheSideLimit)
+{
+    s.maxbet = 2000000;
+    s.maxbet2 = 10000;
+    EXPECT_TRUE(bet(&TForm1::SpeedButton6Click, &TForm1::Panel29Click));
+    EXPECT_FALSE(bet(&TForm1::SpeedButton6Click, &TForm1::Panel34Click));
+    EXPECT_TRUE(bet(&TForm1::SpeedButton5Click, &TForm1::Panel34Click));
+}
+
+TEST_F(Betting, CancelReturnsEveryBoxAtOnce)
+{
+    s.mycash = 5000000;
+    for (const Box& box : kBoxes)
+        bet(&TForm1::SpeedButton6Click, box.click);
+    ASSERT_LT(s.mycash, 5000000);
+    form.zero_bettingClick();
+    EXPECT_EQ(s.mycash, 5000000);
+    EXPECT_EQ(s.cash1, QStringLiteral("5,000,000"));
+    for (const Box& box : kBoxes) {
+        EXPECT_EQ(s.*box.field, 0) << box.name;
+        EXPECT_EQ(s.*box.amountBox, QStringLiteral("0")) << box.name;
+    }
+}
+
+TEST_F(Betting, RefusesABetWhoseLargestReturnCouldNotBeCredited)
+{
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    s.maxbet2 = kMax;
+    s.mycash = kMax - 1000;
+    // A tie pays nine times the stake: 9,000 more than the bankroll could hold.
+    EXPECT_FALSE(bet(&TForm1::SpeedButton4Click, &TForm1::Panel34Click));
+    EXPECT_EQ(s.p2cash, 0);
+    // A bet whose best case still fits is taken.
+    s.mycash = kMax - 20000;
+    EXPECT_TRUE(bet(&TForm1::SpeedButton4Click, &TForm1::Panel34Click));
+}
+
+TEST_F(Betting, ApplyLimitsButtonShowsTheHeaderOverTheWindow)
+{
+    s.Panel41 = false;
+    form.Button21Click();
+    EXPECT_TRUE(s.Panel41);
+    EXPECT_TRUE(s.Panel41Fill);
+}
+
+}  // namespace
