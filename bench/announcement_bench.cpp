@@ -2,8 +2,9 @@
 #include "app/tform1.h"
 #include "platform/quiet_desktop.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include "offscreen_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,10 +61,5 @@ BENCHMARK(BM_RoadPictureSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_offscreen_benchmarks(argc, argv);
 }

@@ -3,7 +3,8 @@
 #include "app/tform1.h"
 #include "platform/desktop.h"
 
-#include <QGuiApplication>
+
+#include "offscreen_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -177,13 +178,5 @@ BENCHMARK(BM_Button1Click_endOfShoe)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_offscreen_benchmarks(argc, argv);
 }

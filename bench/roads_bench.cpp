@@ -3,8 +3,9 @@
 #include "platform/quiet_desktop.h"
 #include "roads/road_fields.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include "offscreen_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,13 +65,5 @@ BENCHMARK(BM_save_picClick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_offscreen_benchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kCardGap = 14;
 constexpr int kGuideHeight = 34;
+constexpr int kTwoLineGuideHeight = 44;  // the coup's totals take two lines
 constexpr int kBetRowPitch = 50;  // a bet box's caption and amount, on the designed table
 constexpr int kBannerHeight = 42;
 constexpr int kLegendRowWidth = 246;
@@ -676,18 +677,21 @@ void MainWindow::placeTable(int tableHeight)
     // spread a little on a taller table and centred in it.
     const int rowPitch = std::clamp((tableHeight - kGuideHeight - 24) / 4, kBetRowPitch, kBetRowPitch + 14);
     const int amountHeight = std::min(rowPitch - 22, 34);
-    const int blockHeight = kGuideHeight + 12 + 4 * rowPitch;
+    // The guide's two-line texts need the taller banner; a low table keeps the short one.
+    const int guideHeight =
+        tableHeight - 24 - 12 - 4 * rowPitch >= kTwoLineGuideHeight ? kTwoLineGuideHeight : kGuideHeight;
+    const int blockHeight = guideHeight + 12 + 4 * rowPitch;
     const int blockTop = std::max(0, (tableHeight - blockHeight) / 2);
     const int inner = layout::kBettingWidth - 16;
-    v.guide1->setGeometry(8, blockTop + 6, inner, kGuideHeight);
-    v.guide2->setGeometry(0, 0, inner, kGuideHeight);
+    v.guide1->setGeometry(8, blockTop + 6, inner, guideHeight);
+    v.guide2->setGeometry(0, 0, inner, guideHeight);
     const int columnWidth = (inner - 8) / 2;
     for (int i = 0; i < 7; ++i) {
         BetBoxWidgets& box = v.betBoxes[i];
         const bool picture = i == 6;
         const int left = picture ? 8 : 8 + (i / 3) * (columnWidth + 8);
         const int width = picture ? inner : columnWidth;
-        const int top = blockTop + kGuideHeight + 12 + (picture ? 3 : i % 3) * rowPitch;
+        const int top = blockTop + guideHeight + 12 + (picture ? 3 : i % 3) * rowPitch;
         box.caption->setGeometry(left + 2, top, width - 2, 18);
         const int boxTop = top + 19;
         box.icon->setGeometry(left, boxTop + (amountHeight - kBetIconSize - 2) / 2, kBetIconSize + 2, kBetIconSize + 2);
@@ -695,14 +699,18 @@ void MainWindow::placeTable(int tableHeight)
     }
 
     // Record lists side by side, each under its caption; in two rows when the space is narrow.
+    // In one row the game record, which holds single letters, gives the game log's sentences
+    // a fifth of its width.
     const int columns = v.Panel39->width() >= kRecordListsInOneRow ? 4 : 2;
     const int listWidth = (v.Panel39->width() - 10) / columns;
+    const int spared = columns == 4 ? listWidth / 5 : 0;
+    const int widths[4] = {listWidth, listWidth, listWidth - spared, listWidth + spared};
     const int cellHeight = (tableHeight - 4) / (4 / columns);
     for (int i = 0; i < 4; ++i) {
-        const int left = 6 + (i % columns) * listWidth;
+        const int left = 6 + (i % columns) * listWidth - (i == 3 ? spared : 0);
         const int top = 4 + (i / columns) * cellHeight;
-        v.records[i].caption->setGeometry(left, top, listWidth - 4, kRecordCaptionHeight);
-        v.records[i].view->setGeometry(left, top + kRecordCaptionHeight, listWidth - 4,
+        v.records[i].caption->setGeometry(left, top, widths[i] - 4, kRecordCaptionHeight);
+        v.records[i].view->setGeometry(left, top + kRecordCaptionHeight, widths[i] - 4,
                                        cellHeight - 4 - kRecordCaptionHeight);
     }
 }

@@ -1,0 +1,141 @@
+#include "gui_harness.h"
+
+#include "platform/program_folder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+const QString kGameModeQuestion = QStringLiteral(
+    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 선택하세요!");
+
+void ensure_gui_app()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    Program::setUpApplication();
+}
+
+bool wait_until(const std::function<bool()>& condition, int ms)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton questionAnswer) : questionAnswer_(questionAnswer)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start(50);
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+void ModalAnswerer::answer()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    // Answered one tick after it appeared, so it has been painted and can be seen.
+    if (box != seen_) {
+        seen_ = box;
+        return;
+    }
+    if (box->text() == kGameModeQuestion) {
+        if (questions.isEmpty() && QGuiApplication::primaryScreen())
+            questionScreen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        questions.append(box->text());
+        box->button(questionAnswer_)->click();
+        return;
+    }
+    others.append(box->text());
+    const QList<QAbstractButton*> buttons = box->buttons();
+    if (buttons.isEmpty())
+        box->reject();
+    else
+        buttons.first()->click();
+}
+
+ProgramFixture::ProgramFixture()
+{
+    ensure_gui_app();
+    qputenv("TOVIX_GAME_FOLDER", QFile::encodeName(folder.path()));
+    program = std::make_unique<Program>(program_folder());
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    program.reset();
+    answerer.reset();
+    qunsetenv("TOVIX_GAME_FOLDER");
+}
+
+bool ProgramFixture::startAnswering(QMessageBox::StandardButton answer)
+{
+    answerer = std::make_unique<ModalAnswerer>(answer);
+    program->start();
+    // The first show runs from the message loop; it returns only after the question.
+    const bool asked = wait_until([this] { return !answerer->questions.isEmpty(); }, 15000);
+    QTest::qWait(100);
+    return asked;
+}
+
+QRect ProgramFixture::placeOf(const QString& name) const
+{
+    const QWidget* widget = find(name);
+    if (!widget)
+        return {};
+    return QRect(widget->mapTo(&program->window, QPoint(0, 0)), widget->size());
+}
+
+void ProgramFixture::saveScreenshot(const QString& file) const
+{
+    saveScreenshot(file, &program->window);
+}
+
+void ProgramFixture::saveScreenshot(const QString& file, QWidget* widget, const QRect& area) const
+{
+    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOTS");
+    if (dir.isEmpty() || !widget)
+        return;
+    QDir().mkpath(dir);
+    const QRect part = area.isNull() ? widget->rect() : area;
+    widget->grab(part).save(QDir(dir).filePath(file));
+}
+
+void ProgramFixture::click(const QString& name) const
+{
+    QWidget* widget = find(name);
+    ASSERT_NE(widget, nullptr) << name.toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void ProgramFixture::holdRoundCycle()
+{
+    state().Timer1.enabled = false;
+    program->window.sync();
+}
+
+bool ProgramFixture::activate()
+{
+    program->window.activateWindow();
+    return wait_until([this] { return QApplication::activeWindow() == &program->window; });
+}
+
+MomentCatcher::MomentCatcher(std::function<bool()> condition, std::function<void()> action)
+    : condition_(std::move(condition)), action_(std::move(action))
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (!condition_())
+            return;
+        timer_.stop();
+        caught_ = true;
+        action_();
+    });
+    timer_.start(20);
+}
