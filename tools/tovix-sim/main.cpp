@@ -12,8 +12,19 @@ int usage_error(const QString& message)
     return 2;
 }
 
+namespace {
+// The tool speaks only in its JSON and its one-line errors; Qt's start-up notes (such as a
+// missing runtime folder) would add lines, so only its fatal messages get through.
+void fatal_messages_only(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(message));
+}
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(fatal_messages_only);
     // The roads command paints road pictures, which needs a (window-less) GUI application;
     // the others keep clear of the platform plugin, whose start-up warnings would add lines.
     const bool paints = argc > 1 && std::strcmp(argv[1], "roads") == 0;
