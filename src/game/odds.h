@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/payout.h"
+
 #include <array>
 #include <cstdint>
 
@@ -14,26 +16,11 @@ inline constexpr int kOddsMinCards = 6;
 inline constexpr int kOddsMaxCards = 1448;
 
 // Per bet box, as in the returns of `coup_returns`.
-struct BoxFigures {
-    double player = 0;
-    double banker = 0;
-    double tie = 0;
-    double super6 = 0;
-    double player_pair = 0;
-    double banker_pair = 0;
-    double picture = 0;
-};
+using BoxFigures = PerBox<double>;
 
 // The exact odds of the next coup dealt from a shoe.
-struct CoupOdds {
+struct CoupOdds : PerOutcome<double> {
     int cards = 0;
-    double player = 0;
-    double banker = 0;  // every Banker win, with 6 included
-    double banker6 = 0;
-    double tie = 0;
-    double player_pair = 0;
-    double banker_pair = 0;
-    double picture = 0;
     // 1 minus the expected return per coin staked on that box alone.
     BoxFigures edge;
 };

@@ -46,6 +46,30 @@ struct CoupCards {
     int card6 = 0;             // Banker's third card, 0 when the Banker stood
 };
 
+// One figure per bet box, named as the boxes.
+template <class T>
+struct PerBox {
+    T player{};
+    T banker{};
+    T tie{};
+    T super6{};
+    T player_pair{};
+    T banker_pair{};
+    T picture{};
+};
+
+// One figure per outcome of a coup: `banker` counts every Banker win, 6 included.
+template <class T>
+struct PerOutcome {
+    T player{};
+    T banker{};
+    T banker6{};
+    T tie{};
+    T player_pair{};
+    T banker_pair{};
+    T picture{};
+};
+
 // The payout rule: result, pairs, picture and the return of every box.
 CoupReturns coup_returns(const CoupCards& cards, const Bets& bets);
 

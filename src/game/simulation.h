@@ -10,27 +10,12 @@
 inline constexpr qint32 kSimulationStake = 1000;
 
 // What a stake of kSimulationStake on one box in every coup returned in all.
-struct BoxReturns {
-    qint64 player = 0;
-    qint64 banker = 0;
-    qint64 tie = 0;
-    qint64 super6 = 0;
-    qint64 player_pair = 0;
-    qint64 banker_pair = 0;
-    qint64 picture = 0;
-};
+using BoxReturns = PerBox<qint64>;
 
 // Counts over simulated coups.
-struct SimulationTotals {
+struct SimulationTotals : PerOutcome<qint64> {
     qint64 coups = 0;
     qint64 shoes = 0;
-    qint64 player = 0;
-    qint64 banker = 0;  // every Banker win, with 6 included
-    qint64 banker6 = 0;
-    qint64 tie = 0;
-    qint64 player_pair = 0;
-    qint64 banker_pair = 0;
-    qint64 picture = 0;
     BoxReturns returns;
 };
 
