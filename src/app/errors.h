@@ -23,3 +23,16 @@ class ListIndexError : public TovixError {
 public:
     using TovixError::TovixError;
 };
+
+// Runs `body`, then `closing` even when `body` fails; the failure then passes on.
+template <class Body, class Closing>
+void run_with_closing(Body&& body, Closing&& closing)
+{
+    try {
+        body();
+    } catch (...) {
+        closing();
+        throw;
+    }
+    closing();
+}

@@ -1,4 +1,5 @@
 // From process start to the first bet, and the way out.
+#include "app/errors.h"
 #include "app/layout.h"
 #include "app/tform1.h"
 #include "platform/desktop.h"
@@ -43,11 +44,11 @@ void TForm1::FormShow()
 void TForm1::SpeedButton3Click()
 {
     // The window closes in every case, also when cancelling the bets fails.
-    struct CloseAtEnd {
-        TableState& state;
-        ~CloseAtEnd() { state.closeRequested = true; }
-    } closeAtEnd{state};
+    run_with_closing([this] { leaveTable(); }, [this] { state.closeRequested = true; });
+}
 
+void TForm1::leaveTable()
+{
     if (!loginLeft()) {
         if (!state.SpeedButton3)
             return;

@@ -189,6 +189,8 @@ private:
     void startDealingCountdown();
     void revealFirstFour();
     void playWholeCoup();
+    // The exit button's work before the window closes.
+    void leaveTable();
     // The shoe's next card, read (and taken) from entry 0; throws on a damaged entry.
     int frontCard() const;
     int takeFrontCard();

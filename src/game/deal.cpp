@@ -1,6 +1,7 @@
 // Dealing a coup, laying its cards on the table and turning them over.
 #include "app/tform1.h"
 
+#include "app/errors.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "game/coup.h"
@@ -47,13 +48,8 @@ void TForm1::Button1Click()
 
     // Every card field is written, dealt or 0; on a damaged entry the cards dealt before it stay.
     Coup coup;
-    try {
-        deal_coup([this] { return takeFrontCard(); }, coup);
-    } catch (...) {
-        store_cards(state, coup);
-        throw;
-    }
-    store_cards(state, coup);
+    run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); },
+                     [&] { store_cards(state, coup); });
     state.Ptotal = coup.ptotal;
     state.Btotal = coup.btotal;
 

@@ -1,4 +1,5 @@
 // The credit of a coup at deal time and its announcement at the end of the reveal.
+#include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
 
@@ -79,13 +80,7 @@ void TForm1::Button18Click()
     log(quoted_points(QStringLiteral("뱅커는 "), state.Btotal));
     processMessages();
 
-    try {
-        announceResult(wintotal);
-    } catch (...) {
-        closeAnnouncement(wintotal);
-        throw;
-    }
-    closeAnnouncement(wintotal);
+    run_with_closing([&] { announceResult(wintotal); }, [&] { closeAnnouncement(wintotal); });
 }
 
 void TForm1::announceResult(qint64& wintotal)

@@ -1,3 +1,4 @@
+#include "app/errors.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
 #include "roads/road_fields.h"

@@ -36,16 +36,3 @@ void clear_road_surfaces(TableState& state);
 // The start position of every road: all road counters 0, `RG1`, `RG2` on Banker and
 // `rg3`..`rg8` on "b". Lists, surfaces, indicators and their tags stay as they are.
 void reset_road_counters(TableState& state);
-
-// Runs `body`, then `closing` even when `body` fails; the failure then passes on.
-template <class Body, class Closing>
-void run_with_closing(Body&& body, Closing&& closing)
-{
-    try {
-        body();
-    } catch (...) {
-        closing();
-        throw;
-    }
-    closing();
-}
