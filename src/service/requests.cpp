@@ -1,0 +1,81 @@
+// The catalogue of service requests and the one way their addresses are built.
+#include "service/requests.h"
+
+#include <QUrl>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+const QString kLocalService = QStringLiteral("http://127.0.0.1:18420");
+
+using Keys = QStringList;
+const Keys kMember{"id", "mqyxx"};
+
+const std::map<Request, RequestForm>& catalogue()
+{
+    using enum RequestBase;
+    static const std::map<Request, RequestForm> forms{
+        {Request::listbox4, {home, "/listbox4.txt", {}}},
+        {Request::time, {home, "/time.php", {}}},
+        {Request::member_check2, {script, "/member_check2.php", kMember}},
+        {Request::member_check, {script, "/member_check.php", {"id"}}},
+        {Request::member_join, {script, "/member_join.php", kMember}},
+        {Request::formmail, {script, "/formmail.php", {"email", "code"}}},
+        {Request::member_pass, {script, "/member_pass.php", {"id", "mqyxx", "code"}}},
+        {Request::member_a, {script, "/member_a.php", kMember}},
+        {Request::member_b, {script, "/member_b.php", kMember}},
+        {Request::member_c, {script, "/member_c.php", kMember}},
+        {Request::member_z, {script, "/member_z.php", kMember}},
+        {Request::point_a, {script, "/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}}},
+        {Request::tovix_aacc, {script, "/tovix_aacc.php", {"id", "mqyxx", "mqyxa"}}},
+        {Request::tovix_ccaa, {script, "/tovix_ccaa.php", {"id", "mqyxx", "mqyxc"}}},
+        {Request::member_zz, {script, "/member_zz.php", {"mqyxz"}}},
+        {Request::tovix_zz, {script, "/tovix_zz.php", {"mqyxz", "mqyxzz", "mqyxc", "id", "mqyxx"}}},
+        {Request::bank_a, {script, "/bank_a.php", {"sendx", "getx", "mqyxc", "id", "mqyxx"}}},
+        {Request::bank_send, {script, "/bank_send.php", {"sendx", "id", "mqyxx"}}},
+        {Request::bank_get, {script, "/bank_get.php", {"getx", "id", "mqyxx"}}},
+        {Request::db_create, {script, "/db_create.php", {}}},
+    };
+    return forms;
+}
+}  // namespace
+
+const RequestForm& requestForm(Request request)
+{
+    return catalogue().at(request);
+}
+
+QString requestUrl(const QString& base, Request request, const QStringList& values)
+{
+    const RequestForm& form = requestForm(request);
+    // The message names the script only: the values may hold a password.
+    if (values.size() != form.keys.size())
+        throw std::invalid_argument("wrong number of values for " + form.path.toStdString());
+    QString url = base + form.path;
+    for (qsizetype i = 0; i < form.keys.size(); ++i)
+        url += (i == 0 ? u'?' : u'&') + form.keys[i] + u'=' + percentEncode(values[i]);
+    return url;
+}
+
+QString percentEncode(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString defaultHomeUrl()
+{
+    QString url = qEnvironmentVariable("TOVIX_HOME_URL").trimmed();
+    while (url.endsWith(u'/'))
+        url.chop(1);
+    return url.isEmpty() ? kLocalService : url;
+}
+
+QString withoutLineBreaks(const QString& answer)
+{
+    QString text = answer;
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}

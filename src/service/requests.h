@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every request the windows make of the service.
+enum class Request {
+    listbox4,
+    time,
+    member_check2,
+    member_check,
+    member_join,
+    formmail,
+    member_pass,
+    member_a,
+    member_b,
+    member_c,
+    member_z,
+    point_a,
+    tovix_aacc,
+    tovix_ccaa,
+    member_zz,
+    tovix_zz,
+    bank_a,
+    bank_send,
+    bank_get,
+    db_create
+};
+
+// Which address a request is built on: `home_url` (files at the service's root) or `myurl`
+// (the scripts).
+enum class RequestBase { home, script };
+
+// One request of the catalogue: its base, its path and its query keys in order.
+struct RequestForm {
+    RequestBase base;
+    QString path;
+    QStringList keys;
+};
+const RequestForm& requestForm(Request request);
+
+// base + path + "?" + key=percentEncode(value) joined by "&", keys in catalogue order; no "?"
+// for a request without keys. `values` must hold exactly one value per key: anything else
+// throws std::invalid_argument.
+QString requestUrl(const QString& base, Request request, const QStringList& values);
+
+// UTF-8 bytes, each one outside A-Z a-z 0-9 - . _ ~ written as %XX with upper-case hex.
+QString percentEncode(const QString& value);
+
+// The service's address: the setting TOVIX_HOME_URL, else the local reference service.
+QString defaultHomeUrl();
+
+// The answer with its line breaks removed: CR LF pairs first, then lone CRs, then lone LFs.
+QString withoutLineBreaks(const QString& answer);
