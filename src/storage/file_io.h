@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Whole-file reads and writes of the game's files. Reads refuse anything that is not a plain
+// file or is larger than `limit` before reading it whole; writes replace the file atomically
+// (a temporary file in the same folder, flushed to disk, then renamed over the old one), so a
+// crash leaves either the old or the new content. Failures throw TovixError in Korean.
+namespace file_io {
+
+// Size limits of the files the game reads.
+constexpr qint64 kIniLimit = 1 << 20;
+constexpr qint64 kListLimit = 64 << 20;
+constexpr qint64 kPictureLimit = 64 << 20;
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<QByteArray> read_file(const QString& path, qint64 limit);
+
+bool exists(const QString& path);
+
+// Writes `bytes` to a new temporary file next to `path` and flushes it to disk; returns its
+// path. The caller renames it into place with `commit_temp` or removes it.
+QString write_temp(const QString& path, const QByteArray& bytes, int mode = 0644);
+// Renames a flushed temporary file over `path`.
+void commit_temp(const QString& temp, const QString& path);
+// Flushes a folder's entries (renames, removals) to disk.
+void sync_folder(const QString& folder);
+
+// write_temp + commit_temp + sync_folder.
+void replace_file(const QString& path, const QByteArray& bytes, int mode = 0644);
+
+// Removes a file; true when it is gone (also when it never existed).
+bool remove_file(const QString& path);
+
+// The suffix of every temporary file these writes leave behind when interrupted.
+inline constexpr char kTempSuffix[] = ".tovix-new";
+
+}  // namespace file_io
