@@ -30,7 +30,7 @@ using ProtectedPassword = ConfigFolderTest;
 TEST_F(ProtectedPassword, RoundTripsAndNeverStoresThePlainText)
 {
     for (const QString& plain :
-         {QStringLiteral("a"), QStringLiteral("pass word=1"), QStringLiteral("비밀번호123")}) {
+         {QStringLiteral("hunter2hunter2"), QStringLiteral("pass word=1"), QStringLiteral("비밀번호123")}) {
         SCOPED_TRACE(plain.toStdString());
         const QString stored = protectPassword(plain);
         EXPECT_FALSE(stored.contains(plain));
