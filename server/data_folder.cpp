@@ -1,0 +1,202 @@
+#include "data_folder.h"
+
+#include <sodium.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace tovix_service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string settings_text(const std::string& publicUrl, const std::string& passwordCost)
+{
+    return "# tovix-service settings; a later line overrides an earlier one.\n"
+           "public_url = " +
+           publicUrl +
+           "\n"
+           "# argon2id strength of stored passwords: interactive, moderate, or minimum (tests only)\n"
+           "password_cost = " +
+           passwordCost +
+           "\n"
+           "threads = 16\n"
+           "# command that reads one mail (with its headers) on its input, e.g. /usr/sbin/sendmail -t -i;\n"
+           "# empty: mails are written to the spool folder\n"
+           "sendmail =\n"
+           "mail_from = tovix-service@localhost\n"
+           "reset_code_seconds = 900\n"
+           "reset_code_interval_seconds = 60\n"
+           "reset_code_attempts = 5\n"
+           "login_failures_allowed = 5\n"
+           "login_lock_seconds = 60\n"
+           "verified_password_seconds = 300\n";
+}
+
+std::string configuration_text(const std::string& publicUrl)
+{
+    // Program name, script base, close page (5 characters or fewer: none), minimum bet,
+    // maximum bet, maximum side bet, recharge amount, latest version, download page, contact.
+    return "토빅스 Tovix\n" + publicUrl + "\nnone\n1000\n1000000\n1000000\n1000000\nversion 1.8\n" + publicUrl +
+           "/\n문의: 서비스 운영자에게 메일로 연락해 주세요.\n";
+}
+
+std::int64_t to_integer(const std::string& value, const fs::path& file, int line)
+{
+    try {
+        std::size_t used = 0;
+        const long long number = std::stoll(value, &used);
+        if (used == value.size() && number >= 0)
+            return number;
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": not a whole number: " + value);
+}
+
+}  // namespace
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_new_file(const fs::path& path, const std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+        }
+        written += std::size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost) const
+{
+    fs::create_directories(root_);
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(spool());
+    if (!fs::exists(settingsFile()))
+        write_new_file(settingsFile(), settings_text(publicUrl, passwordCost));
+    if (!fs::exists(configurationText()))
+        write_new_file(configurationText(), configuration_text(publicUrl));
+    if (!fs::exists(secretKeyFile())) {
+        std::string key(32, '\0');
+        randombytes_buf(key.data(), key.size());
+        write_new_file(secretKeyFile(), key);
+    }
+}
+
+Settings DataFolder::readSettings() const
+{
+    const fs::path file = settingsFile();
+    std::istringstream in(read_file(file));
+    Settings settings;
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        text = trim(text);
+        if (text.empty() || text.front() == '#')
+            continue;
+        const auto equals = text.find('=');
+        if (equals == std::string::npos)
+            throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": expected key = value");
+        const std::string key = trim(text.substr(0, equals));
+        const std::string value = trim(text.substr(equals + 1));
+        if (key == "public_url")
+            settings.publicUrl = value;
+        else if (key == "password_cost") {
+            if (value != "interactive" && value != "moderate" && value != "minimum")
+                throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": unknown password_cost");
+            settings.passwordCost = value;
+        } else if (key == "threads")
+            settings.threads = int(
+                std::min<std::int64_t>(std::max<std::int64_t>(to_integer(value, file, line), 2), 256));
+        else if (key == "sendmail")
+            settings.sendmail = value;
+        else if (key == "mail_from")
+            settings.mailFrom = value;
+        else if (key == "reset_code_seconds")
+            settings.resetCodeSeconds = to_integer(value, file, line);
+        else if (key == "reset_code_interval_seconds")
+            settings.resetCodeIntervalSeconds = to_integer(value, file, line);
+        else if (key == "reset_code_attempts")
+            settings.resetCodeAttempts = int(std::min<std::int64_t>(to_integer(value, file, line), 100));
+        else if (key == "login_failures_allowed")
+            settings.loginFailuresAllowed = int(std::min<std::int64_t>(to_integer(value, file, line), 1000));
+        else if (key == "login_lock_seconds")
+            settings.loginLockSeconds = to_integer(value, file, line);
+        else if (key == "verified_password_seconds")
+            settings.verifiedPasswordSeconds = to_integer(value, file, line);
+        else
+            throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": unknown setting " + key);
+    }
+    return settings;
+}
+
+std::string DataFolder::secretKey() const
+{
+    std::string key = read_file(secretKeyFile());
+    if (key.size() != 32)
+        throw std::runtime_error(secretKeyFile().string() + " must hold 32 bytes");
+    return key;
+}
+
+std::string DataFolder::configurationTextContent() const
+{
+    return read_file(configurationText());
+}
+
+TableLimits DataFolder::tableLimits() const
+{
+    TableLimits limits;
+    std::vector<std::string> lines;
+    try {
+        std::istringstream in(configurationTextContent());
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(trim(line));
+    } catch (const std::exception&) {
+        return limits;
+    }
+    std::int64_t* fields[] = {&limits.minbet, &limits.maxbet, &limits.maxbet2, &limits.recharge};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (lines.size() <= 3 + i)
+            break;
+        if (const auto value = parse_coins(lines[3 + i]))
+            *fields[i] = *value;
+    }
+    return limits;
+}
+
+}  // namespace tovix_service

@@ -1,0 +1,56 @@
+// The service's data folder: settings, the configuration text, the database, the secret key,
+// the mail spool and the access log.
+#pragma once
+
+#include "rules.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tovix_service {
+
+struct Settings {
+    std::string publicUrl;
+    std::string passwordCost = "interactive";  // interactive, moderate, or minimum (tests only)
+    int threads = 16;
+    std::string sendmail;  // a command reading one mail on its input; empty: the spool folder
+    std::string mailFrom = "tovix-service@localhost";
+    std::int64_t resetCodeSeconds = 900;
+    std::int64_t resetCodeIntervalSeconds = 60;
+    int resetCodeAttempts = 5;
+    int loginFailuresAllowed = 5;
+    std::int64_t loginLockSeconds = 60;
+    std::int64_t verifiedPasswordSeconds = 300;
+};
+
+class DataFolder {
+public:
+    explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path settingsFile() const { return root_ / "service.conf"; }
+    std::filesystem::path configurationText() const { return root_ / "listbox4.txt"; }
+    std::filesystem::path database() const { return root_ / "tovix.sqlite3"; }
+    std::filesystem::path secretKeyFile() const { return root_ / "secret.key"; }
+    std::filesystem::path spool() const { return root_ / "spool"; }
+    std::filesystem::path accessLog() const { return root_ / "access.log"; }
+
+    // Creates what is missing (folder, settings, configuration text, key, spool); keeps what is there.
+    void create(const std::string& publicUrl, const std::string& passwordCost) const;
+    // Throws std::runtime_error naming the file and line of a bad setting.
+    Settings readSettings() const;
+    // The key behind the hashes of password-change codes; 32 bytes.
+    std::string secretKey() const;
+    // The limits and recharge amount of lines 3..6 of the configuration text; defaults where unreadable.
+    TableLimits tableLimits() const;
+    std::string configurationTextContent() const;
+
+private:
+    std::filesystem::path root_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+// Writes a new file with owner-only rights; refuses to replace one.
+void write_new_file(const std::filesystem::path& path, const std::string& content);
+
+}  // namespace tovix_service

@@ -1,0 +1,388 @@
+#include "service.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+namespace tovix_service {
+
+namespace {
+
+constexpr int kHistoryLines = 1000;
+
+Answer text(std::string body)
+{
+    return {200, std::move(body)};
+}
+
+Answer number(std::int64_t value)
+{
+    return text(std::to_string(value) + "\n");
+}
+
+Answer refusal_answer(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::none: return text("ok");
+    case Refusal::short_of_coins: return text(words::kShort);
+    case Refusal::over_limit: return text(words::kOverLimit);
+    case Refusal::impossible_report: return text(words::kImpossibleReport);
+    case Refusal::same_wallet: return text(words::kSameWallet);
+    case Refusal::unknown_receiver: return text(words::kUnknownReceiver);
+    case Refusal::not_owner: return text(words::kNotOwner);
+    case Refusal::unknown_member: return text(words::kCredentials);
+    }
+    return text(words::kInternal);
+}
+
+std::int64_t unix_now()
+{
+    return std::int64_t(std::time(nullptr));
+}
+
+std::string local_time(std::int64_t seconds)
+{
+    const std::time_t t = seconds;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    return out;
+}
+
+std::string money(std::int64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(std::size_t(i), ",");
+    return digits;
+}
+
+}  // namespace
+
+std::string new_wallet_address()
+{
+    unsigned char raw[20];
+    randombytes_buf(raw, sizeof raw);
+    char hex[sizeof raw * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+    return std::string("tvx") + hex;
+}
+
+std::string history_text(const std::vector<TransferLine>& lines)
+{
+    std::string out;
+    for (const TransferLine& line : lines)
+        out += line.otherAddress + " / " + money(line.amount) + " / " + local_time(line.at) + "\n";
+    return out;
+}
+
+Service::Service(DataFolder folder, const Settings& settings, Store& store, const Mailer& mailer)
+    : folder_(std::move(folder)),
+      settings_(settings),
+      store_(store),
+      mailer_(mailer),
+      hasher_(settings.passwordCost),
+      verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
+      throttle_(settings.loginFailuresAllowed, std::chrono::seconds(settings.loginLockSeconds)),
+      secretKey_(folder_.secretKey())
+{
+}
+
+const std::vector<Service::Route>& Service::routes()
+{
+    static const std::vector<Route> table = {
+        {"/listbox4.txt", {}, &Service::configurationText},
+        {"/time.php", {}, &Service::date},
+        {"/member_check2.php", {"id", "mqyxx"}, &Service::login},
+        {"/member_check.php", {"id"}, &Service::idCheck},
+        {"/member_join.php", {"id", "mqyxx"}, &Service::join},
+        // The client also sends a code of its own making; it is ignored.
+        {"/formmail.php", {"email"}, &Service::mailCode},
+        {"/member_pass.php", {"id", "mqyxx", "code"}, &Service::changePassword},
+        {"/member_a.php", {"id", "mqyxx"}, &Service::gameCoins},
+        {"/member_b.php", {"id", "mqyxx"}, &Service::gradeValue},
+        {"/member_c.php", {"id", "mqyxx"}, &Service::walletCoins},
+        {"/member_z.php", {"id", "mqyxx"}, &Service::walletAddress},
+        {"/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}, &Service::bankrollReport},
+        {"/tovix_aacc.php", {"id", "mqyxx", "mqyxa"}, &Service::walletToGame},
+        {"/tovix_ccaa.php", {"id", "mqyxx", "mqyxc"}, &Service::gameToWallet},
+        {"/member_zz.php", {"mqyxz"}, &Service::receiverCheck},
+        {"/tovix_zz.php", {"mqyxz", "mqyxzz", "mqyxc", "id", "mqyxx"}, &Service::transfer},
+        {"/bank_a.php", {"sendx", "getx", "mqyxc", "id", "mqyxx"}, &Service::transferRecord},
+        {"/bank_send.php", {"sendx", "id", "mqyxx"}, &Service::sentHistory},
+        {"/bank_get.php", {"getx", "id", "mqyxx"}, &Service::receivedHistory},
+        {"/db_create.php", {}, &Service::createTables},
+        {"/", {}, &Service::homePage},
+    };
+    return table;
+}
+
+bool Service::knows(std::string_view path) const
+{
+    for (const Route& route : routes())
+        if (route.path == path)
+            return true;
+    return false;
+}
+
+Answer Service::handle(std::string_view path, std::string_view rawQuery)
+{
+    const Route* route = nullptr;
+    for (const Route& candidate : routes())
+        if (candidate.path == path)
+            route = &candidate;
+    if (!route)
+        return {404, words::kUnknownPath};
+    const auto query = Query::parse(rawQuery);
+    if (!query)
+        return {400, words::kBadRequest};
+    std::vector<std::string> values;
+    for (std::string_view key : route->keys) {
+        auto value = query->value(key);
+        if (!value)
+            return {400, words::kBadRequest};
+        values.push_back(std::move(*value));
+    }
+    try {
+        return (this->*route->handler)(values);
+    } catch (const std::exception& error) {
+        std::cerr << "tovix-service: " << route->path << ": " << error.what() << std::endl;
+        return {500, words::kInternal};
+    }
+}
+
+std::optional<Member> Service::signIn(const std::string& rawId, const std::string& password)
+{
+    const std::string id = lower_ascii(rawId);
+    if (!valid_member_id(id))
+        return std::nullopt;
+    const auto now = Clock::now();
+    auto member = store_.findMember(id);
+    // A password verified a moment ago passes even while the id is locked, so a locked id does
+    // not stop the member's own game.
+    if (member && verified_.contains(id, member->passwordHash, password, now))
+        return member;
+    if (throttle_.locked(id, now))
+        return std::nullopt;
+    if (member && hasher_.verify(member->passwordHash, password)) {
+        verified_.remember(id, member->passwordHash, password, now);
+        throttle_.succeeded(id);
+        return member;
+    }
+    throttle_.failed(id, now);
+    return std::nullopt;
+}
+
+Answer Service::homePage(const std::vector<std::string>&)
+{
+    return text("토빅스 서비스입니다. 최신버전과 문의는 서비스 운영자에게 연락해 주세요.\n");
+}
+
+Answer Service::configurationText(const std::vector<std::string>&)
+{
+    return text(folder_.configurationTextContent());
+}
+
+Answer Service::date(const std::vector<std::string>&)
+{
+    return text(local_time(unix_now()));
+}
+
+Answer Service::login(const std::vector<std::string>& v)
+{
+    return text(signIn(v[0], v[1]) ? "1\n" : "0\n");
+}
+
+Answer Service::idCheck(const std::vector<std::string>& v)
+{
+    const std::string id = lower_ascii(v[0]);
+    // An id that can never be registered is reported as taken.
+    if (!valid_member_id(id) || store_.findMember(id))
+        return text("1\n");
+    return text("0\n");
+}
+
+Answer Service::join(const std::vector<std::string>& v)
+{
+    const std::string id = lower_ascii(v[0]);
+    if (!valid_member_id(id))
+        return text(words::kIdInvalid);
+    if (password_problem(v[1]) != PasswordProblem::none)
+        return text(words::kPasswordRule);
+    if (store_.findMember(id))
+        return text(words::kIdTaken);
+    Member member;
+    member.id = id;
+    member.passwordHash = hasher_.hash(v[1]);
+    member.joinedAt = unix_now();
+    // A second try covers the unlikely draw of an address already held.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        member.walletAddress = new_wallet_address();
+        if (store_.addMember(member))
+            return text("true");
+        if (store_.findMember(id))
+            return text(words::kIdTaken);
+    }
+    return {500, words::kInternal};
+}
+
+std::string Service::codeHash(const std::string& code) const
+{
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(code.data()), code.size(),
+                       reinterpret_cast<const unsigned char*>(secretKey_.data()), secretKey_.size());
+    return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+Answer Service::mailCode(const std::vector<std::string>& v)
+{
+    // The same answer for every address, so the request tells no one who is a member.
+    const std::string id = lower_ascii(v[0]);
+    if (!valid_member_id(id) || !store_.findMember(id))
+        return text("ok");
+    char code[9];
+    std::snprintf(code, sizeof code, "%08u", unsigned(randombytes_uniform(100000000)));
+    if (!store_.putResetCode(id, codeHash(code), unix_now(), settings_.resetCodeSeconds, settings_.resetCodeAttempts,
+                             settings_.resetCodeIntervalSeconds))
+        return text("ok");
+    const std::int64_t minutes = (settings_.resetCodeSeconds + 59) / 60;
+    const std::string body = std::string("토빅스 암호변경코드: ") + code + "\n\n" + "이 코드는 " +
+                             std::to_string(minutes) + "분 동안 " + std::to_string(settings_.resetCodeAttempts) +
+                             "번까지 입력할 수 있습니다.\n" + "암호변경을 요청하지 않으셨다면 이 메일을 무시하세요.\n";
+    try {
+        mailer_.send(id, "토빅스 암호변경코드", body);
+    } catch (const std::exception& error) {
+        std::cerr << "tovix-service: mail not sent: " << error.what() << std::endl;
+    }
+    return text("ok");
+}
+
+Answer Service::changePassword(const std::vector<std::string>& v)
+{
+    const std::string id = lower_ascii(v[0]);
+    if (password_problem(v[1]) != PasswordProblem::none)
+        return text(words::kPasswordRule);
+    const std::int64_t now = unix_now();
+    // Hashing the new password is costly, so it happens only while a code is waiting.
+    if (!valid_member_id(id) || !store_.hasResetCode(id, now))
+        return text(words::kCodeWrong);
+    const std::string newHash = hasher_.hash(v[1]);
+    if (store_.changePassword(id, codeHash(v[2]), newHash, now) != CodeCheck::changed)
+        return text(words::kCodeWrong);
+    throttle_.succeeded(id);
+    return text("ok");
+}
+
+Answer Service::gameCoins(const std::vector<std::string>& v)
+{
+    const auto member = signIn(v[0], v[1]);
+    return member ? number(member->balances.game) : text(words::kCredentials);
+}
+
+Answer Service::gradeValue(const std::vector<std::string>& v)
+{
+    const auto member = signIn(v[0], v[1]);
+    return member ? number(grade(member->balances.staked)) : text(words::kCredentials);
+}
+
+Answer Service::walletCoins(const std::vector<std::string>& v)
+{
+    const auto member = signIn(v[0], v[1]);
+    return member ? number(member->balances.wallet) : text(words::kCredentials);
+}
+
+Answer Service::walletAddress(const std::vector<std::string>& v)
+{
+    const auto member = signIn(v[0], v[1]);
+    return member ? text(member->walletAddress) : text(words::kCredentials);
+}
+
+Answer Service::bankrollReport(const std::vector<std::string>& v)
+{
+    const auto member = signIn(v[0], v[1]);
+    if (!member)
+        return text(words::kCredentials);
+    const auto bankroll = parse_coins(v[2]);
+    const auto change = parse_coins(v[3]);
+    if (!bankroll || !change)
+        return text(words::kImpossibleReport);
+    return refusal_answer(store_.reportBankroll(member->id, *bankroll, *change, folder_.tableLimits(), unix_now()));
+}
+
+Answer Service::move(const std::vector<std::string>& v, MoveKind kind)
+{
+    const auto member = signIn(v[0], v[1]);
+    if (!member)
+        return text(words::kCredentials);
+    const auto amount = parse_amount(v[2]);
+    if (!amount)
+        return text(words::kAmount);
+    return refusal_answer(store_.moveCoins(member->id, kind, *amount, unix_now()));
+}
+
+Answer Service::walletToGame(const std::vector<std::string>& v)
+{
+    return move(v, MoveKind::wallet_to_game);
+}
+
+Answer Service::gameToWallet(const std::vector<std::string>& v)
+{
+    return move(v, MoveKind::game_to_wallet);
+}
+
+Answer Service::receiverCheck(const std::vector<std::string>& v)
+{
+    return text(store_.findByAddress(v[0]) ? "1" : "0\n");
+}
+
+Answer Service::withOwnWallet(const std::vector<std::string>& v, std::size_t addressAt, std::size_t idAt,
+                              const std::function<Answer(const Member&)>& act)
+{
+    const auto member = signIn(v[idAt], v[idAt + 1]);
+    if (!member)
+        return text(words::kCredentials);
+    if (member->walletAddress != v[addressAt])
+        return text(words::kNotOwner);
+    return act(*member);
+}
+
+Answer Service::transfer(const std::vector<std::string>& v)
+{
+    return withOwnWallet(v, 0, 3, [&](const Member& member) {
+        const auto amount = parse_amount(v[2]);
+        if (!amount)
+            return text(words::kAmount);
+        return refusal_answer(store_.transfer(member.id, v[0], v[1], *amount, unix_now()));
+    });
+}
+
+Answer Service::transferRecord(const std::vector<std::string>& v)
+{
+    // The transfer itself wrote both history lines; this request records nothing.
+    return withOwnWallet(v, 0, 3, [](const Member&) { return text("ok"); });
+}
+
+Answer Service::sentHistory(const std::vector<std::string>& v)
+{
+    return withOwnWallet(v, 0, 1, [&](const Member& member) {
+        return text(history_text(store_.sentFrom(member.walletAddress, kHistoryLines)));
+    });
+}
+
+Answer Service::receivedHistory(const std::vector<std::string>& v)
+{
+    return withOwnWallet(v, 0, 1, [&](const Member& member) {
+        return text(history_text(store_.receivedBy(member.walletAddress, kHistoryLines)));
+    });
+}
+
+Answer Service::createTables(const std::vector<std::string>&)
+{
+    store_.createTables();
+    return text("ok");
+}
+
+}  // namespace tovix_service

@@ -1,0 +1,68 @@
+// The store on one SQLite file in WAL mode: a pool of connections, one per busy thread.
+#pragma once
+
+#include "store.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace tovix_service {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(std::string path);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    void createTables() override;
+    std::optional<Member> findMember(const std::string& id) override;
+    std::optional<Member> findByAddress(const std::string& walletAddress) override;
+    bool addMember(const Member& member) override;
+    Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now) override;
+    Refusal transfer(const std::string& id, const std::string& from, const std::string& to, std::int64_t amount,
+                     std::int64_t now) override;
+    Refusal reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change, const TableLimits& limits,
+                           std::int64_t now) override;
+    std::vector<TransferLine> sentFrom(const std::string& address, int limit) override;
+    std::vector<TransferLine> receivedBy(const std::string& address, int limit) override;
+    bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, std::int64_t lifetime,
+                      int attempts, std::int64_t interval) override;
+    bool hasResetCode(const std::string& id, std::int64_t now) override;
+    CodeCheck changePassword(const std::string& id, const std::string& codeHash, const std::string& newPasswordHash,
+                             std::int64_t now) override;
+
+    // Lends a connection for one call; returned to the pool when it goes out of scope.
+    class Lease {
+    public:
+        explicit Lease(SqliteStore& store);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        sqlite3* db() const { return db_; }
+
+    private:
+        SqliteStore& store_;
+        sqlite3* db_;
+    };
+
+private:
+    sqlite3* open() const;
+
+    std::string path_;
+    std::mutex mutex_;
+    std::vector<sqlite3*> idle_;
+    std::vector<sqlite3*> all_;
+};
+
+}  // namespace tovix_service

@@ -1,0 +1,208 @@
+#include "rules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tovix_service {
+namespace {
+
+TEST(MemberId, AcceptsLowerCaseAddressesUpToFiftyBytes)
+{
+    const std::string fifty = std::string(40, 'a') + "@examp.com";  // 40 + 1 + 9 = 50
+    const struct {
+        std::string id;
+        bool valid;
+    } cases[] = {
+        {"player@example.com", true},
+        {"a.b-c+d_e@mail.example.co.kr", true},
+        {"root@localhost", true},
+        {fifty, true},
+        {fifty + "m", false},
+        {"Player@example.com", false},
+        {"noat.example.com", false},
+        {"two@@example.com", false},
+        {"a@b@example.com", false},
+        {"@example.com", false},
+        {"player@", false},
+        {".player@example.com", false},
+        {"pla..yer@example.com", false},
+        {"player@example..com", false},
+        {"player@-example.com", false},
+        {"pla yer@example.com", false},
+        {"player@example.com\r\nBcc: x@y.z", false},
+        {"a'; DROP TABLE members;--@x.com", false},
+        {"\xed\x95\x9c@example.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valid_member_id(c.id), c.valid) << c.id;
+}
+
+TEST(MemberId, LowerCasesOnlyAsciiLetters)
+{
+    EXPECT_EQ(lower_ascii("PlAyEr@EXAMPLE.com"), "player@example.com");
+    EXPECT_EQ(lower_ascii("\xC3\x89@X"), "\xC3\x89@x");
+}
+
+TEST(Password, RuleInTheClientsOrder)
+{
+    const struct {
+        std::string password;
+        PasswordProblem problem;
+    } cases[] = {
+        {"seven77", PasswordProblem::none},
+        {std::string(20, 'p'), PasswordProblem::none},
+        {"#%$!*()", PasswordProblem::none},
+        {"six666", PasswordProblem::too_short},
+        {std::string(21, 'p'), PasswordProblem::too_long},
+        {std::string(20, 'p') + " ", PasswordProblem::too_long},  // length is checked before characters
+        {"has blank", PasswordProblem::forbidden_character},
+        {"a=bcdefg", PasswordProblem::forbidden_character},
+        {"a&bcdefg", PasswordProblem::forbidden_character},
+        {"a,bcdefg", PasswordProblem::forbidden_character},
+        {"a?bcdefg", PasswordProblem::forbidden_character},
+        {"a/bcdefg", PasswordProblem::forbidden_character},
+        {"a+bcdefg", PasswordProblem::forbidden_character},
+        {"tab\tbcdefg", PasswordProblem::forbidden_character},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(password_problem(c.password), c.problem) << c.password;
+}
+
+TEST(Amount, DecimalWithoutSignOrLeadingZeroWithin32Bits)
+{
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> amount;
+        std::optional<std::int64_t> coins;
+    } cases[] = {
+        {"1", 1, 1},
+        {"2147483647", 2147483647, 2147483647},
+        {"0", std::nullopt, 0},
+        {"2147483648", std::nullopt, std::nullopt},
+        {"99999999999", std::nullopt, std::nullopt},
+        {"-5", std::nullopt, std::nullopt},
+        {"+5", std::nullopt, std::nullopt},
+        {"05", std::nullopt, std::nullopt},
+        {"1e3", std::nullopt, std::nullopt},
+        {" 5", std::nullopt, std::nullopt},
+        {"5 ", std::nullopt, std::nullopt},
+        {"1,000", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_amount(c.text), c.amount) << c.text;
+        EXPECT_EQ(parse_coins(c.text), c.coins) << c.text;
+    }
+}
+
+TEST(Moves, NeverBelowZeroNorAboveTheLimitAndNothingLost)
+{
+    const struct {
+        Balances before;
+        MoveKind kind;
+        std::int64_t amount;
+        Refusal refusal;
+        std::int64_t game, wallet;
+    } cases[] = {
+        {{0, 500, 0}, MoveKind::wallet_to_game, 500, Refusal::none, 500, 0},
+        {{0, 500, 0}, MoveKind::wallet_to_game, 501, Refusal::short_of_coins, 0, 500},
+        {{300, 0, 0}, MoveKind::game_to_wallet, 1, Refusal::none, 299, 1},
+        {{300, 0, 0}, MoveKind::game_to_wallet, 301, Refusal::short_of_coins, 300, 0},
+        {{kMaxCoins, 1, 0}, MoveKind::wallet_to_game, 1, Refusal::over_limit, kMaxCoins, 1},
+        {{1, kMaxCoins - 1, 0}, MoveKind::game_to_wallet, 1, Refusal::none, 0, kMaxCoins},
+        {{0, kMaxCoins, 0}, MoveKind::grant_wallet, 1, Refusal::over_limit, 0, kMaxCoins},
+        {{0, 0, 0}, MoveKind::grant_wallet, 1000, Refusal::none, 0, 1000},
+        {{10, 10, 0}, MoveKind::wallet_to_game, 0, Refusal::short_of_coins, 10, 10},
+        {{10, 10, 0}, MoveKind::wallet_to_game, -1, Refusal::short_of_coins, 10, 10},
+    };
+    for (const auto& c : cases) {
+        const MoveResult result = move_coins(c.before, c.kind, c.amount);
+        EXPECT_EQ(result.refusal, c.refusal) << c.amount;
+        EXPECT_EQ(result.after.game, c.game) << c.amount;
+        EXPECT_EQ(result.after.wallet, c.wallet) << c.amount;
+    }
+}
+
+TEST(Transfers, MoveExactlyTheAmountOrNothing)
+{
+    const struct {
+        std::int64_t sender, receiver, amount;
+        Refusal refusal;
+        std::int64_t senderAfter, receiverAfter;
+    } cases[] = {
+        {1000, 0, 1000, Refusal::none, 0, 1000},
+        {1000, 0, 1001, Refusal::short_of_coins, 1000, 0},
+        {1000, kMaxCoins - 999, 1000, Refusal::over_limit, 1000, kMaxCoins - 999},
+        {1000, kMaxCoins - 1000, 1000, Refusal::none, 0, kMaxCoins},
+        {1000, 0, 0, Refusal::short_of_coins, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        const TransferResult result = transfer_coins(c.sender, c.receiver, c.amount);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.senderWallet, c.senderAfter);
+        EXPECT_EQ(result.receiverWallet, c.receiverAfter);
+    }
+}
+
+TEST(BankrollReport, LargestCoupReturnWithTheDefaultLimits)
+{
+    // Banker 6 with a full Banker box (1.5 million) and Super 6 (13 million), both pairs
+    // (24 million) and the Picture (9 million).
+    EXPECT_EQ(largest_coup_return(TableLimits{}), 47500000);
+}
+
+TEST(BankrollReport, AcceptsWhatACoupCanGiveAndRefusesTheRest)
+{
+    const TableLimits limits;  // 1,000 / 1,000,000 / 1,000,000, recharge 1,000,000
+    const struct {
+        const char* name;
+        Balances before;
+        std::int64_t bankroll, change;
+        Refusal refusal;
+        std::int64_t game, staked;
+    } cases[] = {
+        {"banker bet of 10,000 wins", {100000, 0, 0}, 110000, 20000, Refusal::none, 110000, 10000},
+        {"every bet lost", {100000, 0, 5}, 90000, 0, Refusal::none, 90000, 10005},
+        {"a coup without a stake", {100000, 0, 0}, 100000, 0, Refusal::none, 100000, 0},
+        {"bankroll grew by more than the credit", {100000, 0, 0}, 130001, 30000, Refusal::impossible_report, 100000, 0},
+        {"credit above any coup's return", {0, 0, 0}, 47500001, 47500001, Refusal::impossible_report, 0, 0},
+        {"the largest return", {2000000, 0, 0}, 47500000, 47500000, Refusal::none, 47500000, 2000000},
+        {"negative bankroll", {100, 0, 0}, -1, 0, Refusal::impossible_report, 100, 0},
+        {"bankroll beyond 32 bits", {100, 0, 0}, kMaxCoins + 1, 0, Refusal::impossible_report, 100, 0},
+        {"recharge from below", {999999, 0, 7}, 1000000, 0, Refusal::none, 1000000, 7},
+        {"recharge with coins in the wallet", {0, 5000, 0}, 1000000, 0, Refusal::impossible_report, 0, 0},
+        {"recharge at the amount already", {1000000, 0, 0}, 1000000, 0, Refusal::none, 1000000, 0},
+        {"recharge to another amount", {0, 0, 0}, 2000000, 0, Refusal::impossible_report, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ReportResult result = bankroll_report(c.before, c.bankroll, c.change, limits);
+        EXPECT_EQ(result.refusal, c.refusal) << c.name;
+        EXPECT_EQ(result.after.game, c.game) << c.name;
+        EXPECT_EQ(result.after.staked, c.staked) << c.name;
+        EXPECT_EQ(result.after.wallet, c.before.wallet) << c.name;
+    }
+}
+
+TEST(BankrollReport, NoRechargeWhenTheConfigurationHasNone)
+{
+    TableLimits limits;
+    limits.recharge = 0;
+    EXPECT_EQ(bankroll_report({0, 0, 0}, 0, 0, limits).refusal, Refusal::none);
+    limits.recharge = 0;
+    EXPECT_EQ(bankroll_report({0, 0, 0}, 5, 0, limits).refusal, Refusal::impossible_report);
+}
+
+TEST(Grade, ThousandsStakedWithin32Bits)
+{
+    EXPECT_EQ(grade(0), 0);
+    EXPECT_EQ(grade(999), 0);
+    EXPECT_EQ(grade(101000), 101);
+    EXPECT_EQ(grade(std::int64_t{1} << 60), kMaxCoins);
+}
+
+}  // namespace
+}  // namespace tovix_service

@@ -1,0 +1,209 @@
+#include "service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace service_test {
+
+namespace {
+
+std::string binary()
+{
+    const char* path = std::getenv("TOVIX_SERVICE");
+    if (!path || !*path)
+        throw std::runtime_error("TOVIX_SERVICE must name the tovix-service binary");
+    return path;
+}
+
+// Starts the binary with stdout (and stderr when asked) on one pipe; returns the pid and the pipe's read end.
+std::pair<pid_t, int> spawn(const std::vector<std::string>& args, bool withStderr)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    const std::string program = binary();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        if (withStderr)
+            ::dup2(fds[1], STDERR_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+int wait_status(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TempFolder::TempFolder()
+{
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("tovix-service-test-" + std::to_string(random()));
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+int run_tool(std::initializer_list<std::string> args, std::string* output)
+{
+    auto [pid, fd] = spawn(std::vector<std::string>(args), true);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    if (output)
+        *output = text;
+    return wait_status(pid);
+}
+
+void init_data(const fs::path& data, const std::string& extra)
+{
+    std::string output;
+    ASSERT_EQ(run_tool({"init", "--data", data.string(), "--public-url", "http://127.0.0.1:18420", "--password-cost",
+                        "minimum"},
+                       &output),
+              0)
+        << output;
+    std::ofstream settings(data / "service.conf", std::ios::app);
+    settings << "reset_code_interval_seconds = 0\n" << extra;
+}
+
+ServiceProcess::ServiceProcess(fs::path data) : data_(std::move(data))
+{
+    // Its error stream stays the test's, so sanitizer reports show in the test output.
+    auto [pid, fd] = spawn({"serve", "--data", data_.string(), "--listen", "127.0.0.1:0"}, false);
+    pid_ = pid;
+    // The first line names the port; the rest of the output is left in the pipe's buffer.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            continue;
+        char c;
+        if (::read(fd, &c, 1) != 1)
+            break;
+        line += c;
+    }
+    ::close(fd);
+    const std::string marker = "listening on http://127.0.0.1:";
+    const auto at = line.find(marker);
+    if (at == std::string::npos) {
+        kill9();
+        throw std::runtime_error("tovix-service did not start: " + line);
+    }
+    port_ = std::stoi(line.substr(at + marker.size()));
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    if (pid_ > 0)
+        stop();
+}
+
+std::pair<int, std::string> ServiceProcess::fetch(const std::string& target) const
+{
+    httplib::Client client("127.0.0.1", port_);
+    client.set_url_encode(false);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(30);
+    const auto result = client.Get(target.c_str());
+    if (!result)
+        return {0, ""};
+    return {result->status, result->body};
+}
+
+std::string ServiceProcess::get(const std::string& path,
+                                std::initializer_list<std::pair<std::string, std::string>> keys) const
+{
+    std::string target = path;
+    char separator = '?';
+    for (const auto& [key, value] : keys) {
+        target += separator + key + "=" + encode(value);
+        separator = '&';
+    }
+    return fetch(target).second;
+}
+
+int ServiceProcess::stop()
+{
+    if (pid_ <= 0)
+        return -1;
+    ::kill(pid_, SIGTERM);
+    const int status = wait_status(pid_);
+    pid_ = -1;
+    return status;
+}
+
+void ServiceProcess::kill9()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    wait_status(pid_);
+    pid_ = -1;
+}
+
+std::string encode(const std::string& value)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool is_failure_word(const std::string& body)
+{
+    if (body.empty() || body.find("ok") != std::string::npos || body.find("true") != std::string::npos)
+        return false;
+    for (char c : body)
+        if (c >= '0' && c <= '9')
+            return false;
+    return true;
+}
+
+}  // namespace service_test

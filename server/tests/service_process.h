@@ -1,0 +1,61 @@
+// The real tovix-service in a child process on a free loopback port, with a fresh data folder.
+#pragma once
+
+#include <httplib.h>
+
+#include <sys/types.h>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace service_test {
+
+namespace fs = std::filesystem;
+
+// A temporary folder removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Runs tovix-service with `args`; returns its exit status and fills `output` with stdout and stderr.
+int run_tool(std::initializer_list<std::string> args, std::string* output = nullptr);
+
+// Creates a data folder with the cheapest password hashing and the settings lines `extra`.
+void init_data(const fs::path& data, const std::string& extra = "");
+
+class ServiceProcess {
+public:
+    explicit ServiceProcess(fs::path data);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    int port() const { return port_; }
+    // Status and body of a GET of `target` (path and encoded query, sent as they are).
+    std::pair<int, std::string> fetch(const std::string& target) const;
+    // The body of a request of `path` with `keys` percent-encoded as the client encodes them.
+    std::string get(const std::string& path, std::initializer_list<std::pair<std::string, std::string>> keys) const;
+    // SIGTERM, then the exit status (0 after a clean stop).
+    int stop();
+    void kill9();
+
+private:
+    fs::path data_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+std::string encode(const std::string& value);
+// True for a failure word: no "ok", no "true", no digit, not empty.
+bool is_failure_word(const std::string& body);
+
+}  // namespace service_test
