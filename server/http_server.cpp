@@ -80,6 +80,8 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     auto server = make_server(options);
     const int threads = settings.threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    // Headers and body leave in two writes; without this the second waits for a delayed ACK.
+    server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(100);
     server->set_read_timeout(5);
     server->set_write_timeout(5);

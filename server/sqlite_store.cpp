@@ -198,13 +198,20 @@ std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::strin
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path))
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)), writer_(open())
 {
-    Lease lease(*this);  // opens the file once now, so a bad path fails at start
+    writerThread_ = std::thread([this] { writerLoop(); });
 }
 
 SqliteStore::~SqliteStore()
 {
+    {
+        std::lock_guard lock(writeMutex_);
+        stopping_ = true;
+    }
+    writeReady_.notify_one();
+    writerThread_.join();
+    sqlite3_close_v2(writer_);
     for (sqlite3* db : all_)
         sqlite3_close_v2(db);
 }
@@ -295,69 +302,127 @@ bool SqliteStore::addMember(const Member& member)
 
 Refusal SqliteStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now)
 {
-    Lease lease(*this);
-    Transaction transaction(lease.db());
-    const auto member = member_where(lease.db(), "WHERE id = ?1", id);
-    if (!member)
-        return Refusal::unknown_member;
-    const MoveResult result = move_coins(member->balances, kind, amount);
-    if (result.refusal != Refusal::none)
-        return result.refusal;
-    write_balances(lease.db(), id, result.after);
-    write_move(lease.db(), id, move_name(kind), amount, result.after, now);
-    transaction.commit();
-    return Refusal::none;
+    return write([&](sqlite3* db) {
+        const auto member = member_where(db, "WHERE id = ?1", id);
+        if (!member)
+            return Refusal::unknown_member;
+        const MoveResult result = move_coins(member->balances, kind, amount);
+        if (result.refusal != Refusal::none)
+            return result.refusal;
+        write_balances(db, id, result.after);
+        write_move(db, id, move_name(kind), amount, result.after, now);
+        return Refusal::none;
+    });
 }
 
 Refusal SqliteStore::transfer(const std::string& id, const std::string& from, const std::string& to,
                               std::int64_t amount, std::int64_t now)
 {
-    Lease lease(*this);
-    Transaction transaction(lease.db());
-    const auto sender = member_where(lease.db(), "WHERE id = ?1", id);
-    if (!sender)
-        return Refusal::unknown_member;
-    if (sender->walletAddress != from)
-        return Refusal::not_owner;
-    if (to == from)
-        return Refusal::same_wallet;
-    const auto receiver = member_where(lease.db(), "WHERE wallet_address = ?1", to);
-    if (!receiver)
-        return Refusal::unknown_receiver;
-    const TransferResult result = transfer_coins(sender->balances.wallet, receiver->balances.wallet, amount);
-    if (result.refusal != Refusal::none)
-        return result.refusal;
-    Balances senderAfter = sender->balances;
-    senderAfter.wallet = result.senderWallet;
-    Balances receiverAfter = receiver->balances;
-    receiverAfter.wallet = result.receiverWallet;
-    write_balances(lease.db(), sender->id, senderAfter);
-    write_balances(lease.db(), receiver->id, receiverAfter);
-    Statement(lease.db(), "INSERT INTO transfers(sender, receiver, amount, at) VALUES (?1, ?2, ?3, ?4)")
-        .bind(1, from)
-        .bind(2, to)
-        .bind(3, amount)
-        .bind(4, now)
-        .step();
-    transaction.commit();
-    return Refusal::none;
+    return write([&](sqlite3* db) {
+        const auto sender = member_where(db, "WHERE id = ?1", id);
+        if (!sender)
+            return Refusal::unknown_member;
+        if (sender->walletAddress != from)
+            return Refusal::not_owner;
+        if (to == from)
+            return Refusal::same_wallet;
+        const auto receiver = member_where(db, "WHERE wallet_address = ?1", to);
+        if (!receiver)
+            return Refusal::unknown_receiver;
+        const TransferResult result = transfer_coins(sender->balances.wallet, receiver->balances.wallet, amount);
+        if (result.refusal != Refusal::none)
+            return result.refusal;
+        Balances senderAfter = sender->balances;
+        senderAfter.wallet = result.senderWallet;
+        Balances receiverAfter = receiver->balances;
+        receiverAfter.wallet = result.receiverWallet;
+        write_balances(db, sender->id, senderAfter);
+        write_balances(db, receiver->id, receiverAfter);
+        Statement(db, "INSERT INTO transfers(sender, receiver, amount, at) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, from)
+            .bind(2, to)
+            .bind(3, amount)
+            .bind(4, now)
+            .step();
+        return Refusal::none;
+    });
 }
 
 Refusal SqliteStore::reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
                                     const TableLimits& limits, std::int64_t now)
 {
-    Lease lease(*this);
-    Transaction transaction(lease.db());
-    const auto member = member_where(lease.db(), "WHERE id = ?1", id);
-    if (!member)
-        return Refusal::unknown_member;
-    const ReportResult result = bankroll_report(member->balances, bankroll, change, limits);
-    if (result.refusal != Refusal::none)
-        return result.refusal;
-    write_balances(lease.db(), id, result.after);
-    write_move(lease.db(), id, result.recharge ? "recharge" : "report", change, result.after, now);
-    transaction.commit();
-    return Refusal::none;
+    return write([&](sqlite3* db) {
+        const auto member = member_where(db, "WHERE id = ?1", id);
+        if (!member)
+            return Refusal::unknown_member;
+        const ReportResult result = bankroll_report(member->balances, bankroll, change, limits);
+        if (result.refusal != Refusal::none)
+            return result.refusal;
+        write_balances(db, id, result.after);
+        write_move(db, id, result.recharge ? "recharge" : "report", change, result.after, now);
+        return Refusal::none;
+    });
+}
+
+Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
+{
+    Job job{&move, {}};
+    auto answer = job.done.get_future();
+    {
+        std::lock_guard lock(writeMutex_);
+        writeQueue_.push_back(&job);
+    }
+    writeReady_.notify_one();
+    return answer.get();
+}
+
+void SqliteStore::writerLoop()
+{
+    for (;;) {
+        std::vector<Job*> batch;
+        {
+            std::unique_lock lock(writeMutex_);
+            writeReady_.wait(lock, [this] { return stopping_ || !writeQueue_.empty(); });
+            if (writeQueue_.empty())
+                return;
+            batch.assign(writeQueue_.begin(), writeQueue_.end());
+            writeQueue_.clear();
+        }
+        commitBatch(batch);
+    }
+}
+
+void SqliteStore::commitBatch(const std::vector<Job*>& batch)
+{
+    // Each move runs in a savepoint of its own, so a refused or failed one leaves no trace; the
+    // one commit (and its one sync to disk) comes before any of them is answered.
+    std::vector<Refusal> refusals(batch.size(), Refusal::none);
+    std::vector<std::exception_ptr> errors(batch.size());
+    try {
+        Transaction transaction(writer_);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            execute(writer_, "SAVEPOINT move");
+            try {
+                refusals[i] = (*batch[i]->move)(writer_);
+                if (refusals[i] != Refusal::none)
+                    execute(writer_, "ROLLBACK TO move");
+            } catch (...) {
+                errors[i] = std::current_exception();
+                execute(writer_, "ROLLBACK TO move");
+            }
+            execute(writer_, "RELEASE move");
+        }
+        transaction.commit();
+    } catch (...) {
+        for (auto& error : errors)
+            error = std::current_exception();
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (errors[i])
+            batch[i]->done.set_exception(errors[i]);
+        else
+            batch[i]->done.set_value(refusals[i]);
+    }
 }
 
 std::vector<TransferLine> SqliteStore::sentFrom(const std::string& address, int limit)

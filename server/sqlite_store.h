@@ -1,12 +1,17 @@
-// The store on one SQLite file in WAL mode: a pool of connections, one per busy thread.
+// The store on one SQLite file in WAL mode: a pool of connections for reads and other writes, and
+// one writer thread that commits the coin moves.
 #pragma once
 
 #include "store.h"
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -57,12 +62,28 @@ public:
     };
 
 private:
+    struct Job {
+        const std::function<Refusal(sqlite3*)>* move;
+        std::promise<Refusal> done;
+    };
     sqlite3* open() const;
+    // Runs `move` on the writer's connection and returns once its commit is on disk. Moves that
+    // wait together share one commit.
+    Refusal write(const std::function<Refusal(sqlite3*)>& move);
+    void writerLoop();
+    void commitBatch(const std::vector<Job*>& batch);
 
     std::string path_;
     std::mutex mutex_;
     std::vector<sqlite3*> idle_;
     std::vector<sqlite3*> all_;
+
+    sqlite3* writer_;
+    std::mutex writeMutex_;
+    std::condition_variable writeReady_;
+    std::deque<Job*> writeQueue_;
+    bool stopping_ = false;
+    std::thread writerThread_;
 };
 
 }  // namespace tovix_service

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -318,6 +319,18 @@ TEST_F(Requests, PasswordChangeNeedsTheMailedCode)
     EXPECT_EQ(request("/member_check2.php", kId, "newpass#1"), "1\n");
 }
 
+TEST_F(Requests, TableLimitsComeFromTheConfigurationText)
+{
+    join(kId, kPassword);
+    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "0"}}), "ok");
+    // Limits of 1,000 on every box: a Banker 6 pays 1,500 + 13,000, the pairs 24,000, the Picture 9,000.
+    std::ofstream(folder.path() / "listbox4.txt")
+        << "tovix\nhttp://127.0.0.1:18420\nnone\n100\n1000\n1000\n1000000\nversion 1.8\nx\ny\n";
+    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "47501"}})));
+    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "47500"}}), "ok");
+    EXPECT_EQ(service->get("/listbox4.txt", {}).substr(0, 6), "tovix\n");
+}
+
 class ExpiringCodes : public Requests {
     std::string settingsLines() const override { return "reset_code_seconds = 1\n"; }
 };
@@ -347,6 +360,57 @@ TEST_F(Requests, AccessLogHoldsNoQueryAndNoSecret)
     EXPECT_NE(log.str().find(" GET - 404 "), std::string::npos) << log.str();
     for (const char* secret : {"secret", "player", "%40", "?", "no_such"})
         EXPECT_EQ(log.str().find(secret), std::string::npos) << secret;
+}
+
+}  // namespace
+}  // namespace service_test
+
+namespace service_test {
+namespace {
+
+class SendmailCommand : public Requests {
+    std::string settingsLines() const override
+    {
+        // Any command that reads the mail on its input; tee keeps a copy to look at.
+        return "sendmail = tee " + (folder.path() / "sent.eml").string() + "\n";
+    }
+};
+
+TEST_F(SendmailCommand, TakesTheMailInsteadOfTheSpool)
+{
+    join(kId, kPassword);
+    EXPECT_EQ(service->get("/formmail.php", {{"email", kId}, {"code", "1"}}), "ok");
+    EXPECT_TRUE(fs::is_empty(folder.path() / "spool"));
+    std::ifstream in(folder.path() / "sent.eml");
+    std::stringstream mail;
+    mail << in.rdbuf();
+    EXPECT_NE(mail.str().find("To: player@example.com\r\n"), std::string::npos) << mail.str();
+    std::smatch code;
+    const std::string text = mail.str();
+    ASSERT_TRUE(std::regex_search(text, code, std::regex("암호변경코드: ([0-9]{8})")));
+    EXPECT_EQ(service->get("/member_pass.php", {{"id", kId}, {"mqyxx", "newpass#1"}, {"code", code[1]}}), "ok");
+}
+
+TEST(Https, ServesOverTlsWithTheGivenCertificate)
+{
+    TempFolder folder;
+    init_data(folder.path());
+    const fs::path cert = folder.path() / "cert.pem";
+    const fs::path key = folder.path() / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ServiceProcess service(folder.path(), {cert, key});
+    httplib::SSLClient client("127.0.0.1", service.port());
+    client.set_ca_cert_path(cert.string().c_str());
+    client.enable_server_certificate_verification(true);
+    const auto answer = client.Get("/member_check.php?id=player%40example.com");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->body, "0\n");
+    // Plain HTTP on the same port gets no answer.
+    EXPECT_EQ(service.fetch("/member_check.php?id=player%40example.com").second, "");
 }
 
 }  // namespace

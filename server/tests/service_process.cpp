@@ -104,10 +104,13 @@ void init_data(const fs::path& data, const std::string& extra)
     settings << "reset_code_interval_seconds = 0\n" << extra;
 }
 
-ServiceProcess::ServiceProcess(fs::path data) : data_(std::move(data))
+ServiceProcess::ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls) : data_(std::move(data))
 {
+    std::vector<std::string> args{"serve", "--data", data_.string(), "--listen", "127.0.0.1:0"};
+    if (!tls.first.empty())
+        args.insert(args.end(), {"--tls-cert", tls.first.string(), "--tls-key", tls.second.string()});
     // Its error stream stays the test's, so sanitizer reports show in the test output.
-    auto [pid, fd] = spawn({"serve", "--data", data_.string(), "--listen", "127.0.0.1:0"}, false);
+    auto [pid, fd] = spawn(args, false);
     pid_ = pid;
     // The first line names the port; the rest of the output is left in the pipe's buffer.
     std::string line;
@@ -122,7 +125,7 @@ ServiceProcess::ServiceProcess(fs::path data) : data_(std::move(data))
         line += c;
     }
     ::close(fd);
-    const std::string marker = "listening on http://127.0.0.1:";
+    const std::string marker = tls.first.empty() ? "listening on http://127.0.0.1:" : "listening on https://127.0.0.1:";
     const auto at = line.find(marker);
     if (at == std::string::npos) {
         kill9();

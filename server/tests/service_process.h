@@ -34,7 +34,8 @@ void init_data(const fs::path& data, const std::string& extra = "");
 
 class ServiceProcess {
 public:
-    explicit ServiceProcess(fs::path data);
+    // `tls`: the certificate and key files, for HTTPS.
+    explicit ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
