@@ -102,8 +102,9 @@ void write_new_file(const fs::path& path, const std::string& content)
 
 void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost) const
 {
-    fs::create_directories(root_);
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
+    // Rights are narrowed only on a folder made here, never on one the operator already had.
+    if (fs::create_directories(root_))
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(spool());
     if (!fs::exists(settingsFile()))
         write_new_file(settingsFile(), settings_text(publicUrl, passwordCost));
