@@ -7,7 +7,8 @@
 
 namespace {
 const QString kGameModeQuestion = QStringLiteral(
-    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 선택하세요!");
+    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 "
+    "선택하세요!");
 }  // namespace
 
 void TForm1::FormShow()
@@ -38,6 +39,7 @@ void TForm1::FormShow()
     } else {
         openBetting();
     }
+    offerRecharge();
     processMessages();
 }
 

@@ -1,5 +1,12 @@
 // Handlers not built yet; each definition moves to its own file when it is built.
 #include "app/tform1.h"
 
-void TForm1::FormCreate() {}
+// Creation never fails: whatever goes wrong leaves the defaults, without a message.
+void TForm1::FormCreate()
+{
+    try {
+        get_webClick();
+    } catch (...) {
+    }
+}
 void TForm1::remove_screenClick() {}

@@ -46,9 +46,10 @@ void showBanner(BannerWidget& banner, const Banner& state)
     if (banner.color == state.color)
         return;
     banner.color = state.color;
-    banner.label->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 14pt; font-weight: bold;"
-                                               " border: 2px solid #f3d680; border-radius: 8px;")
-                                    .arg(state.color.name()));
+    banner.label->setStyleSheet(
+        QStringLiteral("background: %1; color: white; font-size: 14pt; font-weight: bold;"
+                       " border: 2px solid #f3d680; border-radius: 8px;")
+            .arg(state.color.name()));
 }
 
 void showTimer(QTimer& timer, const TimerState& state)
@@ -113,6 +114,8 @@ void MainWindow::sync()
 void MainWindow::syncWindow()
 {
     const TableState& s = form.state;
+    if (windowTitle() != s.Caption)
+        setWindowTitle(s.Caption);
     if (w->regionsShown != std::array<bool, 3>{s.Panel41, s.Panel41Fill, s.Panel5})
         placeRegions();
     if (shown && !closing && s.fullScreen != isFullScreen())
@@ -278,6 +281,9 @@ void MainWindow::connectHandlers()
     onClick(w->autogame1, &TForm1::autogame1Click);
     onClick(w->autogame11, &TForm1::autogame1Click);
     onClick(w->zero_betting, &TForm1::zero_bettingClick);
+    onClick(w->SpeedButton16, &TForm1::SpeedButton16Click);
+    onClick(w->SpeedButton17, &TForm1::SpeedButton17Click);
+    onClick(w->SpeedButton18, &TForm1::SpeedButton18Click);
     void (TForm1::*const chipClicks[5])() = {&TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click,
                                              &TForm1::SpeedButton6Click, &TForm1::SpeedButton7Click,
                                              &TForm1::SpeedButton8Click};
@@ -287,15 +293,17 @@ void MainWindow::connectHandlers()
         onClick(box.icon, box.iconClick);
         box.amount->onClick = [this, handler = box.amountClick] { handle(handler); };
     }
-    void (TForm1::*const coverClicks[6])() = {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
-                                              &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click};
+    void (TForm1::*const coverClicks[6])() = {&TForm1::cover1Click, &TForm1::cover2Click,
+                                              &TForm1::cover3Click, &TForm1::cover4Click,
+                                              &TForm1::cover5Click, &TForm1::cover6Click};
     for (int i = 0; i < 6; ++i)
         w->covers[i]->onClick = [this, handler = coverClicks[i]] { handle(handler); };
     w->Panel41->onDoubleClick = [this] { handle(&TForm1::Panel41DblClick); };
 
     connect(w->TrackBar1, &QSlider::valueChanged, this,
             [this](int position) { change([this, position] { form.setCutPoint(position); }); });
-    connect(w->CheckBox2, &QCheckBox::toggled, this, [this](bool on) { change([this, on] { form.setAutoCut(on); }); });
+    connect(w->CheckBox2, &QCheckBox::toggled, this,
+            [this](bool on) { change([this, on] { form.setAutoCut(on); }); });
     connect(w->CheckBox3, &QCheckBox::toggled, this,
             [this](bool on) { change([this, on] { form.setAutoStart(on); }); });
     connect(w->SpinEdit6, &QSpinBox::valueChanged, this,

@@ -3,6 +3,7 @@
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "game/cards.h"
+#include "service/requests.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ TableState::TableState()
     for (PictureSlot& burn : burn1_11)
         burn.image = back;
     level_img = artwork::grade_badge(1);
+    home_url = defaultHomeUrl();
 
     Pwin = {QStringLiteral("플레이어가 승리했습니다."), QColor(0, 0, 255), false};
     Bwin = {QStringLiteral("뱅커가 승리했습니다."), QColor(255, 0, 0), false};

@@ -22,6 +22,10 @@ public:
     virtual bool out_form2() const = 0;
     // The leave operation: saves the login settings, writes the trace, ends the process.
     virtual void SpeedButton2Click() = 0;
+    // The signed-in member's id and password (`myid1`, `mypassword1` of the login window),
+    // carried by the main window's service requests.
+    virtual QString myid1() const { return {}; }
+    virtual QString mypassword1() const { return {}; }
 };
 
 // The main window's controller: owns the table state and carries every operation of the
@@ -94,12 +98,12 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
-    void Panel30Click();  // Player
-    void Panel29Click();  // Banker
-    void Panel34Click();  // Tie
-    void Panel32Click();  // Super 6
-    void Panel38Click();  // Player Pair
-    void Panel36Click();  // Banker Pair
+    void Panel30Click();        // Player
+    void Panel29Click();        // Banker
+    void Panel34Click();        // Tie
+    void Panel32Click();        // Super 6
+    void Panel38Click();        // Player Pair
+    void Panel36Click();        // Banker Pair
     void SpeedButton15Click();  // Picture
     void Panel56Click();
     void zero_bettingClick();
@@ -108,6 +112,24 @@ public:
     // ---- Settlement and credit (game/settlement.cpp) ---------------------------------------
     void Button18Click();
     void win_lose_checkClick();
+
+    // ---- Bankroll sync, grades and recharge (game/bankroll_sync.cpp) -------------------------
+    // Reports the bankroll and the amount just credited; stops the game when the service
+    // does not confirm. False when the game was stopped.
+    bool report_bankroll(qint32 bankroll, qint32 credited);
+    void Button20Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    // Puts the badge of a grade value on `level_img`.
+    void showGradeBadge(qint32 grade);
+
+    // ---- Configuration and version labels (service/configuration.cpp) ------------------------
+    void get_webClick();
+    void new_downloadClick();
+    void version_textClick();
+    void version_text2Click();
+    void Label15Click();
 
     // ---- Round cycle (game/round_cycle.cpp) --------------------------------------------------
     void Timer1Timer();
@@ -166,8 +188,8 @@ private:
         QString TableState::*amountBox;
         qint32 Bets::*bet;
     };
-    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox,
-        kBankerPairBox, kPictureBox;
+    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox, kBankerPairBox,
+        kPictureBox;
     static const std::array<const BetBox*, 7> kBetBoxes;
 
     // Shared steps of the handlers.
@@ -201,6 +223,15 @@ private:
     void replaceShoe();
     void openBetting();
 
+    // Service helpers (service/*.cpp, game/bankroll_sync.cpp).
+    void applyLimit(const QStringList& lines, qsizetype index, qint32& limit, QString& shown);
+    // Shows the recharge button while the coins at hand are below the recharge amount.
+    void offerRecharge();
+    QString memberId() const;
+    QString memberPassword() const;
+    // The game stops: the message, then the main window closes.
+    void stopGame(const QString& answer);
+
     // Roads helpers (roads/*.cpp).
     // A side is 0 Banker or 1 Player (the radio groups' indices); -1 is a main-road tie.
     // Keeps the road positions from before a main-road entry (the coordinate snapshot); it is
@@ -219,7 +250,6 @@ private:
     bool countDerivedRepeat(int road);
     void swapRoadSymbols(int road, bool towardsPlayer);
     void advanceDerivedRoad(int road, const QImage& symbol);
-
 
     Desktop& desktop;
     QString folder_;

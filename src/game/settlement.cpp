@@ -26,26 +26,47 @@ struct Announcement {
 
 const Announcement& announcement_for(char letter)
 {
-    static const Announcement tie{QStringLiteral("타이(동점)가 나왔습니다."), kTieOnPoints, kGreen,
-                                  kTieOnPoints, kGreen, &TForm1::Button9Click,
-                                  QStringLiteral("T승:+"), QStringLiteral("무승부 적중-상금액:")};
+    static const Announcement tie{QStringLiteral("타이(동점)가 나왔습니다."),
+                                  kTieOnPoints,
+                                  kGreen,
+                                  kTieOnPoints,
+                                  kGreen,
+                                  &TForm1::Button9Click,
+                                  QStringLiteral("T승:+"),
+                                  QStringLiteral("무승부 적중-상금액:")};
     static const Announcement super6{QStringLiteral("수퍼6로 뱅커가 승리하였습니다."),
-                                     QStringLiteral("수퍼식스로 뱅커승리입니다."), kRed,
-                                     kLostOnPoints, kBlack, &TForm1::Button8Click,
-                                     QStringLiteral("S승:+"), QStringLiteral("수퍼6 적중-상금액:")};
+                                     QStringLiteral("수퍼식스로 뱅커승리입니다."),
+                                     kRed,
+                                     kLostOnPoints,
+                                     kBlack,
+                                     &TForm1::Button8Click,
+                                     QStringLiteral("S승:+"),
+                                     QStringLiteral("수퍼6 적중-상금액:")};
     static const Announcement banker{QStringLiteral("뱅커가 승리하였습니다."),
-                                     QStringLiteral("점수로 뱅커승리입니다."), kRed,
-                                     kLostOnPoints, kBlack, &TForm1::Button4Click,
-                                     QStringLiteral("B승:+"), QStringLiteral("뱅커승-상금액:")};
-    static const Announcement player{QStringLiteral("플레이어가 승리하였습니다."), kLostOnPoints,
-                                     kBlack, QStringLiteral("점수로 플레이어승리입니다."), kBlue,
-                                     &TForm1::Button5Click, QStringLiteral("P승:+"),
+                                     QStringLiteral("점수로 뱅커승리입니다."),
+                                     kRed,
+                                     kLostOnPoints,
+                                     kBlack,
+                                     &TForm1::Button4Click,
+                                     QStringLiteral("B승:+"),
+                                     QStringLiteral("뱅커승-상금액:")};
+    static const Announcement player{QStringLiteral("플레이어가 승리하였습니다."),
+                                     kLostOnPoints,
+                                     kBlack,
+                                     QStringLiteral("점수로 플레이어승리입니다."),
+                                     kBlue,
+                                     &TForm1::Button5Click,
+                                     QStringLiteral("P승:+"),
                                      QStringLiteral("플레이어승-상금액:")};
     switch (letter) {
-    case 'S': return super6;
-    case 'B': return banker;
-    case 'P': return player;
-    default: return tie;
+        case 'S':
+            return super6;
+        case 'B':
+            return banker;
+        case 'P':
+            return player;
+        default:
+            return tie;
     }
 }
 
@@ -60,15 +81,22 @@ CoupCards TForm1::coupCards() const
     return {state.Ptotal, state.Btotal, state.card1, state.card2, state.card4, state.card5, state.card6};
 }
 
-// The bets stay on their boxes until the announcement clears them.
+// The bets stay on their boxes until the announcement clears them. A coup with bets is
+// reported before any card is shown.
 void TForm1::win_lose_checkClick()
 {
+    const qint32 old_cash = state.mycash;
     state.cash1Color = Qt::black;
     processMessages();
 
     const CoupReturns returns = coup_returns(coupCards(), bets());
     state.mycash = checked_amount(qint64{state.mycash} + returns.total());
     processMessages();
+
+    const qint32 mtotalbet = checked_amount(bets().total());
+    const qint32 differ_cash = checked_amount(qint64{state.mycash} - old_cash);
+    if (mtotalbet > 0)
+        report_bankroll(state.mycash, differ_cash);
 }
 
 void TForm1::Button18Click()
@@ -98,23 +126,23 @@ void TForm1::announceResult(qint64& wintotal)
     qint64 shown = 0;
     bool recorded = false;
     switch (r.letter) {
-    case 'T':
-        amount = r.tie + r.player + r.banker;
-        shown = r.tie;
-        recorded = state.p2cash > 0;
-        break;
-    case 'S':
-        amount = shown = r.super6 + r.banker;
-        recorded = state.b2cash > 0;
-        break;
-    case 'B':
-        amount = shown = r.banker;
-        recorded = state.b1cash > 0;
-        break;
-    default:
-        amount = shown = r.player;
-        recorded = state.p1cash > 0;
-        break;
+        case 'T':
+            amount = r.tie + r.player + r.banker;
+            shown = r.tie;
+            recorded = state.p2cash > 0;
+            break;
+        case 'S':
+            amount = shown = r.super6 + r.banker;
+            recorded = state.b2cash > 0;
+            break;
+        case 'B':
+            amount = shown = r.banker;
+            recorded = state.b1cash > 0;
+            break;
+        default:
+            amount = shown = r.player;
+            recorded = state.p1cash > 0;
+            break;
     }
     wintotal += amount;
     state.cash1 = format_money(state.mycash);
@@ -125,7 +153,8 @@ void TForm1::announceResult(qint64& wintotal)
     processMessages();
 
     if (r.playerPair)
-        payExtra(wintotal, r.playerPairReturn, QStringLiteral("P페어승:+"), QStringLiteral("P페어승-상금액:"));
+        payExtra(wintotal, r.playerPairReturn, QStringLiteral("P페어승:+"),
+                 QStringLiteral("P페어승-상금액:"));
     if (r.bankerPair)
         payExtra(wintotal, r.bankerPairReturn, QStringLiteral("B페어승:+"), QString());
     if (r.picture)
@@ -133,7 +162,8 @@ void TForm1::announceResult(qint64& wintotal)
 }
 
 // A pair or picture win: counted in the coup's total, recorded when it paid anything.
-void TForm1::payExtra(qint64& wintotal, qint64 amount, const QString& recordPrefix, const QString& prizePrefix)
+void TForm1::payExtra(qint64& wintotal, qint64 amount, const QString& recordPrefix,
+                      const QString& prizePrefix)
 {
     wintotal += amount;
     state.cash1 = format_money(state.mycash);
@@ -174,6 +204,7 @@ void TForm1::closeAnnouncement(qint64 wintotal)
 
     clearBets();
     zero_bettingClick();
+    offerRecharge();
     processMessages();
     save_picClick();
     processMessages();

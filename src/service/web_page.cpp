@@ -34,6 +34,12 @@ size_t append_piece(char* data, size_t size, size_t count, void* target)
     return length;
 }
 
+bool is_http_address(const QString& url)
+{
+    return url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+           url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
 struct CurlCleanup {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -44,6 +50,9 @@ struct HeaderListCleanup {
 
 QString GetWebPage(const QString& url)
 {
+    // An address without a scheme is not guessed at: nothing is looked up for it.
+    if (!is_http_address(url))
+        return {};
     init_curl_once();
     const std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
     if (!handle)
@@ -56,7 +65,7 @@ QString GetWebPage(const QString& url)
     const std::unique_ptr<curl_slist, HeaderListCleanup> headerList(headers);
 
     const QByteArray address = url.toUtf8();
-    const bool secure = address.startsWith("https:");
+    const bool secure = url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
     Body body;
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);

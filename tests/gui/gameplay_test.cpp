@@ -209,6 +209,7 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
           "SpeedButton11", "Panel36", "SpeedButton14", "Panel56", "Panel34"},
          {1000, 1000, 1000, 1000, 1000, 1000, 1000}},
     };
+    QStringList reportsExpected;
     const auto* records = find<QListWidget>(QStringLiteral("gameListBox"));
     const QStringList recordsBefore = s.gameListBox;
     QString lettersPlayed;
@@ -269,6 +270,10 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         EXPECT_EQ(records->item(0)->text(), letter);
         const qint64 expectedBankroll = qint64{bankrollBefore} - stakes + returns.total();
         EXPECT_EQ(s.mycash, expectedBankroll);
+        // Nobody signed in: the id and password are empty.
+        reportsExpected.append(
+            QStringLiteral("id=&mqyxx=&mqyxa=%1&levelx=%2").arg(expectedBankroll).arg(returns.total()));
+        EXPECT_EQ(service.queries("/point_a.php"), reportsExpected);
         EXPECT_EQ(text_of(find(QStringLiteral("cash1"))),
                   format_money(static_cast<qint32>(expectedBankroll)));
         for (const char* box : {"Panel30", "Panel34", "Panel38", "Panel29", "Panel32", "Panel36", "Panel56"})
@@ -285,6 +290,9 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         ASSERT_TRUE(tickUntil([&] { return find(QStringLiteral("Panel2"))->isEnabled(); }, 4));
     }
 
+    // The configuration at creation, then one report per coup with bets, nothing else.
+    EXPECT_EQ(service.received().mid(0, 2), (QStringList{"/time.php", "/listbox4.txt"}));
+    EXPECT_EQ(service.received().size(), 2 + 3);
     ASSERT_EQ(s.gameListBox.size(), recordsBefore.size() + 3);
     EXPECT_EQ(s.gameListBox.mid(0, 3).join(QString()), lettersPlayed);
     EXPECT_EQ(s.gameListBox.mid(3), recordsBefore);

@@ -9,7 +9,8 @@
 #include <QTest>
 
 const QString kGameModeQuestion = QStringLiteral(
-    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 선택하세요!");
+    "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 "
+    "선택하세요!");
 
 void ensure_gui_app()
 {
@@ -61,10 +62,22 @@ void ModalAnswerer::answer()
         buttons.first()->click();
 }
 
+std::string test_configuration(const QString& serviceUrl)
+{
+    return QStringLiteral(
+               "tovix\r\n%1\r\n\r\n1000\r\n1000000\r\n1000000\r\n0\r\nversion 1.8\r\n\r\n문의: tovix\r\n")
+        .arg(serviceUrl)
+        .toStdString();
+}
+
 ProgramFixture::ProgramFixture()
 {
     ensure_gui_app();
+    service.script("/time.php", ScriptedServer::text("20261214"));
+    service.script("/listbox4.txt", ScriptedServer::text(test_configuration(service.baseUrl())));
+    service.script("/point_a.php", ScriptedServer::text("ok"));
     qputenv("TOVIX_GAME_FOLDER", QFile::encodeName(folder.path()));
+    qputenv("TOVIX_HOME_URL", service.baseUrl().toUtf8());
     program = std::make_unique<Program>(program_folder());
 }
 
@@ -73,6 +86,7 @@ ProgramFixture::~ProgramFixture()
     program.reset();
     answerer.reset();
     qunsetenv("TOVIX_GAME_FOLDER");
+    qunsetenv("TOVIX_HOME_URL");
 }
 
 bool ProgramFixture::startAnswering(QMessageBox::StandardButton answer)

@@ -4,6 +4,7 @@
 // a Program with its game files in a temporary folder, and a hand on its message boxes.
 
 #include "app/program.h"
+#include "scripted_server.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -41,7 +42,12 @@ private:
     QTimer timer_;
 };
 
-// The program with a temporary game folder, started and past its first show.
+// The configuration text the test service publishes: the table's default limits, no
+// recharge, this program's version, and its own address for the scripts.
+std::string test_configuration(const QString& serviceUrl);
+
+// The program with a temporary game folder and a service on loopback (TOVIX_HOME_URL) that
+// confirms every bankroll report, started and past its first show.
 class ProgramFixture : public ::testing::Test {
 protected:
     ProgramFixture();
@@ -71,6 +77,7 @@ protected:
     bool activate();
 
     QTemporaryDir folder;
+    ScriptedServer service;
     std::unique_ptr<Program> program;
     std::unique_ptr<ModalAnswerer> answerer;
 };

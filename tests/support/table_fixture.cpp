@@ -25,6 +25,9 @@ QString prepared_folder(QTemporaryDir& dir)
 TableFixture::TableFixture() : form(desktop, prepared_folder(folder)), s(form.state)
 {
     form.seedSource = [] { return 12345u; };
+    service.script("/point_a.php", ScriptedServer::text("ok"));
+    s.home_url = service.baseUrl();
+    s.myurl = service.baseUrl();
 }
 
 void set_shoe(TableState& state, std::initializer_list<int> codes)
