@@ -71,8 +71,7 @@ void TForm1::Button20Click()
 void TForm1::SpeedButton16Click()
 {
     state.SpeedButton16 = false;
-    const QString answer =
-        GetWebPage(requestUrl(state.myurl, Request::member_c, {memberId(), memberPassword()}));
+    const QString answer = GetWebPage(requestUrl(state.myurl, Request::member_c, {memberId(), memberPassword()}));
     desktop.pause(kWalletWaitMs);
     const QString digits = extractnumbers(answer);
     bool fits = false;

@@ -41,36 +41,33 @@ ScriptedServer::ScriptedServer() : server_(std::make_unique<httplib::Server>())
         }
         const Answer answer = answerFor(request.path);
         switch (answer.mode) {
-            case Answer::Mode::Body:
-                response.status = answer.status;
-                response.set_content(answer.body, "text/plain; charset=utf-8");
-                break;
-            case Answer::Mode::Pieces:
-                response.set_content_provider(
-                    answer.body.size(), "text/plain; charset=utf-8",
-                    [answer](size_t offset, size_t length, httplib::DataSink& sink) {
-                        const size_t piece =
-                            std::min({length, answer.pieceBytes, answer.body.size() - offset});
-                        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                        return sink.write(answer.body.data() + offset, piece);
-                    });
-                break;
-            case Answer::Mode::Broken:
-                response.set_content_provider(
-                    answer.body.size() + 1000, "text/plain; charset=utf-8",
-                    [answer](size_t offset, size_t, httplib::DataSink& sink) {
-                        if (offset >= answer.body.size())
-                            return false;  // drops the connection short of the announced length
-                        return sink.write(answer.body.data() + offset, answer.body.size() - offset);
-                    });
-                break;
-            case Answer::Mode::Oversized:
-                response.set_content(std::string(answer.size, 'x'), "text/plain");
-                break;
-            case Answer::Mode::Silent:
-                waitForStop();
-                response.status = 503;
-                break;
+        case Answer::Mode::Body:
+            response.status = answer.status;
+            response.set_content(answer.body, "text/plain; charset=utf-8");
+            break;
+        case Answer::Mode::Pieces:
+            response.set_content_provider(
+                answer.body.size(), "text/plain; charset=utf-8",
+                [answer](size_t offset, size_t length, httplib::DataSink& sink) {
+                    const size_t piece = std::min({length, answer.pieceBytes, answer.body.size() - offset});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    return sink.write(answer.body.data() + offset, piece);
+                });
+            break;
+        case Answer::Mode::Broken:
+            response.set_content_provider(answer.body.size() + 1000, "text/plain; charset=utf-8",
+                                          [answer](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset >= answer.body.size())
+                                                  return false;  // drops the connection short of the announced length
+                                              return sink.write(answer.body.data() + offset,
+                                                                answer.body.size() - offset);
+                                          });
+            break;
+        case Answer::Mode::Oversized: response.set_content(std::string(answer.size, 'x'), "text/plain"); break;
+        case Answer::Mode::Silent:
+            waitForStop();
+            response.status = 503;
+            break;
         }
     });
     server_->set_keep_alive_max_count(1);

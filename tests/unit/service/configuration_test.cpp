@@ -66,18 +66,17 @@ TEST_F(Configuration, StopsSilentlyAtTheFirstBadLine)
         qint32 maxbet3;
         bool recharge;
     } cases[] = {
-        {"eight lines", "p\nhttp://u\nhttp://u2\n1000\n2000\n3000\n5000\nversion 1.9\n", "version 1.9",
-         defaults.myurl3, 1000, 5000, true},
-        {"trailing blank kept", "p\nu\nu2\n1000\n2000\n3000\n0\nversion 1.8 \nd\nm", "version 1.8 ", "d",
-         1000, 0, false},
+        {"eight lines", "p\nhttp://u\nhttp://u2\n1000\n2000\n3000\n5000\nversion 1.9\n", "version 1.9", defaults.myurl3,
+         1000, 5000, true},
+        {"trailing blank kept", "p\nu\nu2\n1000\n2000\n3000\n0\nversion 1.8 \nd\nm", "version 1.8 ", "d", 1000, 0,
+         false},
         {"thousands separator", "p\nu\nu2\n1,000\n2000\n3000\n5000\nversion 1.8\nd\nm", defaults.version_text,
          defaults.myurl3, defaults.minbet, defaults.maxbet3, true},
-        {"no recharge amount", "p\nu\nu2\n1000\n2000\n3000\n0\nversion 1.8\nd\nm", "version 1.8", "d", 1000,
-         0, false},
-        {"number beyond 32 bits", "p\nu\nu2\n1000\n2000\n3000\n99999999999\nversion 1.8\nd\nm",
-         defaults.version_text, defaults.myurl3, 1000, defaults.maxbet3, true},
-        {"binary answer", std::string("\0\xff\xfe\n\x01", 5), defaults.version_text, defaults.myurl3,
-         defaults.minbet, defaults.maxbet3, true},
+        {"no recharge amount", "p\nu\nu2\n1000\n2000\n3000\n0\nversion 1.8\nd\nm", "version 1.8", "d", 1000, 0, false},
+        {"number beyond 32 bits", "p\nu\nu2\n1000\n2000\n3000\n99999999999\nversion 1.8\nd\nm", defaults.version_text,
+         defaults.myurl3, 1000, defaults.maxbet3, true},
+        {"binary answer", std::string("\0\xff\xfe\n\x01", 5), defaults.version_text, defaults.myurl3, defaults.minbet,
+         defaults.maxbet3, true},
         {"no answer", "", defaults.version_text, defaults.myurl3, defaults.minbet, defaults.maxbet3, true},
     };
     for (const auto& c : cases) {

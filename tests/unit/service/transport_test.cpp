@@ -55,8 +55,7 @@ TEST(GetWebPage, ReturnsTheBodyWhateverTheStatus)
     server.script("/broken.php", ScriptedServer::text("Internal error", 500));
 
     EXPECT_EQ(GetWebPage(server.baseUrl() + "/empty.txt"), QString());
-    EXPECT_EQ(GetWebPage(server.baseUrl() + "/missing.php"),
-              QStringLiteral("<html><body>Not Found</body></html>"));
+    EXPECT_EQ(GetWebPage(server.baseUrl() + "/missing.php"), QStringLiteral("<html><body>Not Found</body></html>"));
     EXPECT_EQ(GetWebPage(server.baseUrl() + "/broken.php"), QStringLiteral("Internal error"));
 }
 
