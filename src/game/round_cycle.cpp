@@ -109,14 +109,15 @@ void TForm1::revealFirstFour()
     cover5Click();
 }
 
-// Super speed: a whole coup in one tick. A deal that ended the shoe hides `autogame1`
-// and leaves no coup to reveal, so the rest is skipped.
+// Super speed: a whole coup in one tick. A deal that ended the shoe opens the cut panel and
+// leaves no coup to reveal, so the rest is skipped; a pause pressed inside the deal does not
+// stop the coup half-way.
 void TForm1::playWholeCoup()
 {
     state.cash5 = QStringLiteral("7");
     Button1Click();
     processMessages();
-    if (!state.autogame1)
+    if (state.Panel44)
         return;
     for (void (TForm1::*step)() : {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click,
                                    &TForm1::cover5Click, &TForm1::Button3Click, &TForm1::cover3Click,

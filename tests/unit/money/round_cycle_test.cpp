@@ -180,6 +180,21 @@ TEST_F(RoundCycle, SuperSpeedStopsWhenTheDealEndsTheShoe)
     EXPECT_TRUE(desktop.errors().isEmpty());
 }
 
+// The pause button hides `autogame1` too: pressed inside the deal, the coup still finishes.
+TEST_F(RoundCycle, SuperSpeedFinishesACoupPausedDuringItsDeal)
+{
+    s.CheckBox4 = true;
+    s.cash5 = QStringLiteral("1");
+    s.gameListBox.clear();
+    s.p1cash = 1000;
+    desktop.duringNextPause.push_back([this] { form.autogame1Click(); });
+    tickAndRecord(1);
+    EXPECT_FALSE(s.autogame1) << "the pause holds";
+    EXPECT_EQ(s.gameListBox.size(), 1) << "the coup is announced and recorded";
+    EXPECT_EQ(s.p1cash, 0) << "its bets leave the boxes";
+    EXPECT_FALSE(s.Panel44);
+}
+
 class AutoCutAndStart : public TableFixture {};
 
 TEST_F(AutoCutAndStart, CutIsConfirmedOnTheFifthTickEvenWhenInactive)
