@@ -16,8 +16,9 @@ Program::~Program()
 
 void Program::setUpApplication()
 {
+    // Message boxes take this name as their title. No display name is set: Qt would append it
+    // to the main window's title, which is the design caption alone.
     QApplication::setApplicationName(QStringLiteral("tovix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("tovix"));
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
@@ -173,6 +174,18 @@ TEST_F(StartUp, CaptionsReadAsDesigned)
     EXPECT_EQ(text_of(find(QStringLiteral("cash6"))), state().cash6);
     EXPECT_EQ(text_of(find(QStringLiteral("cash1"))), state().cash1);
     EXPECT_EQ(text_of(find(QStringLiteral("proname"))), state().proname);
+}
+
+// The title the X server holds for the window, as a window manager or task bar reads it.
+TEST_F(StartUp, WindowTitleIsTheDesignCaptionAlone)
+{
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getwindowname"), QString::number(program->window.winId())});
+    ASSERT_TRUE(xdotool.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed().toStdString(),
+              "QM - Baccarat (바카라트레이닝게임)");
 }
 
 TEST_F(StartUp, BetBoxesShowZeroAndFiveChipsAreOffered)
