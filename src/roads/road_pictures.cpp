@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 #include <span>
@@ -33,11 +34,12 @@ void write_bmp(const QString& path, const QImage& picture)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    const QString name = QFileInfo(path).fileName();
     if (!picture.save(&buffer, "BMP"))
-        throw TovixError(QStringLiteral("Cannot encode the picture \"%1\"").arg(path));
+        throw TovixError(QStringLiteral("그림을 BMP 형식으로 만들 수 없습니다: %1").arg(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) || !file.flush())
-        throw TovixError(QStringLiteral("Cannot write the picture \"%1\": %2").arg(path, file.errorString()));
+        throw TovixError(QStringLiteral("그림 파일을 저장할 수 없습니다: %1 (%2)").arg(name, file.errorString()));
 }
 
 // The main-road symbol of a result letter; none for any other text.

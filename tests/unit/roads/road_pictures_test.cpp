@@ -232,7 +232,13 @@ TEST_F(RoadPictures, SavingOverEarlierPicturesReplacesThem)
 TEST_F(RoadPictures, PictureThatCannotBeWrittenStopsTheSaveAtThatFile)
 {
     ASSERT_TRUE(QDir(form.gameFolder()).mkdir("grd3.bmp"));
-    EXPECT_THROW(form.save_picClick(), TovixError);
+    try {
+        form.save_picClick();
+        ADD_FAILURE() << "the save went on";
+    } catch (const TovixError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("그림 파일을 저장할 수 없습니다: grd3.bmp (")))
+            << e.what();
+    }
     EXPECT_TRUE(QFile::exists(form.gameFile("grd1.bmp")));
     EXPECT_TRUE(QFile::exists(form.gameFile("grd2.bmp")));
     EXPECT_FALSE(QFile::exists(form.gameFile("grd4.bmp")));
