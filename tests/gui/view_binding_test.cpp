@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -153,17 +154,20 @@ TEST_F(View, ControlsWriteThePlayersChoice)
     find<QSpinBox>(QStringLiteral("SpinEdit6"))->setValue(40);
     EXPECT_EQ(s.SpinEdit6, 40);
 
-    // And back: the state moved by a handler shows on the controls.
+    // And back: the state moved by a handler shows on the controls, without the controls
+    // reporting it as the player's change (which would run their handlers again).
+    auto* wait = find<QSpinBox>(QStringLiteral("SpinEdit6"));
+    QSignalSpy waitChanges(wait, &QSpinBox::valueChanged);
     s.TrackBar1 = 12;
     s.CheckBox2 = false;
-    s.SpinEdit6 = 60;
+    s.SpinEdit6 = 25;  // neither the control's value nor a bound of its range
     s.TrackBar2 = 77;
     program->window.sync();
     EXPECT_EQ(find<QSlider>(QStringLiteral("TrackBar1"))->value(), 12);
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("CheckBox2"))->isChecked());
-    EXPECT_EQ(find<QSpinBox>(QStringLiteral("SpinEdit6"))->value(), 60);
+    EXPECT_EQ(wait->value(), 25);
     EXPECT_EQ(find<QSlider>(QStringLiteral("TrackBar2"))->value(), 77);
-    EXPECT_EQ(s.SpinEdit6, 60);
+    EXPECT_EQ(waitChanges.count(), 0);
 }
 
 TEST_F(View, TimersFollowTheirState)
