@@ -366,11 +366,13 @@ Refusal SqliteStore::reportBankroll(const std::string& id, std::int64_t bankroll
 
 Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
 {
-    Job job{&move, {}};
-    auto answer = job.done.get_future();
+    // Shared, so the writer may finish answering after this thread has taken the answer and left.
+    auto job = std::make_shared<Job>();
+    job->move = &move;
+    auto answer = job->done.get_future();
     {
         std::lock_guard lock(writeMutex_);
-        writeQueue_.push_back(&job);
+        writeQueue_.push_back(job);
     }
     writeReady_.notify_one();
     return answer.get();
@@ -379,7 +381,7 @@ Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
 void SqliteStore::writerLoop()
 {
     for (;;) {
-        std::vector<Job*> batch;
+        std::vector<std::shared_ptr<Job>> batch;
         {
             std::unique_lock lock(writeMutex_);
             writeReady_.wait(lock, [this] { return stopping_ || !writeQueue_.empty(); });
@@ -392,7 +394,7 @@ void SqliteStore::writerLoop()
     }
 }
 
-void SqliteStore::commitBatch(const std::vector<Job*>& batch)
+void SqliteStore::commitBatch(const std::vector<std::shared_ptr<Job>>& batch)
 {
     // Each move runs in a savepoint of its own, so a refused or failed one leaves no trace; the
     // one commit (and its one sync to disk) comes before any of them is answered.

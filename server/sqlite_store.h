@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -63,7 +64,7 @@ public:
 
 private:
     struct Job {
-        const std::function<Refusal(sqlite3*)>* move;
+        const std::function<Refusal(sqlite3*)>* move = nullptr;
         std::promise<Refusal> done;
     };
     sqlite3* open() const;
@@ -71,7 +72,7 @@ private:
     // wait together share one commit.
     Refusal write(const std::function<Refusal(sqlite3*)>& move);
     void writerLoop();
-    void commitBatch(const std::vector<Job*>& batch);
+    void commitBatch(const std::vector<std::shared_ptr<Job>>& batch);
 
     std::string path_;
     std::mutex mutex_;
@@ -81,7 +82,7 @@ private:
     sqlite3* writer_;
     std::mutex writeMutex_;
     std::condition_variable writeReady_;
-    std::deque<Job*> writeQueue_;
+    std::deque<std::shared_ptr<Job>> writeQueue_;
     bool stopping_ = false;
     std::thread writerThread_;
 };
