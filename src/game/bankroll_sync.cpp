@@ -27,14 +27,16 @@ QString answer_summary(const QString& answer)
 }
 }  // namespace
 
+// The login window's member; without one (the engine without a window), the member the game
+// restore read from the settings file.
 QString TForm1::memberId() const
 {
-    return Form2 ? Form2->myid1() : QString();
+    return Form2 ? Form2->myid1() : state.myid1;
 }
 
 QString TForm1::memberPassword() const
 {
-    return Form2 ? Form2->mypassword1() : QString();
+    return Form2 ? Form2->mypassword1() : state.mypassword1;
 }
 
 bool TForm1::report_bankroll(qint32 bankroll, qint32 credited)

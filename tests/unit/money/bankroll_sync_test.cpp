@@ -58,6 +58,16 @@ TEST_F(BankrollSync, TheCreditStepReportsEveryCoupWithBets)
     }
 }
 
+TEST_F(BankrollSync, WithoutALoginWindowTheRestoredMemberReports)
+{
+    form.Form2.reset();
+    s.myid1 = QStringLiteral("m@x.kr");
+    s.mypassword1 = QStringLiteral("pw");
+    s.maxbet3 = 1000000;
+    form.Button20Click();
+    EXPECT_EQ(reports(), QStringList{QStringLiteral("id=m%40x.kr&mqyxx=pw&mqyxa=1000000&levelx=0")});
+}
+
 TEST_F(BankrollSync, AReportCountsAsConfirmedWhenItsAnswerContainsOk)
 {
     const struct {
