@@ -114,8 +114,6 @@ void MainWindow::sync()
 void MainWindow::syncWindow()
 {
     const TableState& s = form.state;
-    if (windowTitle() != s.Caption)
-        setWindowTitle(s.Caption);
     if (w->regionsShown != std::array<bool, 3>{s.Panel41, s.Panel41Fill, s.Panel5})
         placeRegions();
     if (shown && !closing && s.fullScreen != isFullScreen())

@@ -10,10 +10,6 @@
 #include <QRegularExpression>
 
 namespace {
-// The header label `asdgasdgasg`, whose caption the window takes.
-const QString kMinimumBetCaption = QStringLiteral("최저 배팅액:");
-}  // namespace
-
 QStringList text_lines(const QString& text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -23,6 +19,7 @@ QStringList text_lines(const QString& text)
         lines.removeLast();
     return lines;
 }
+}  // namespace
 
 // Each line is applied in turn; a missing line or a limit that is not a whole number ends
 // the step there, and the fields after it keep their defaults.
@@ -35,8 +32,7 @@ void TForm1::get_webClick()
 
     state.proname = line_at(lines, 0);
     processMessages();
-    state.Caption = kMinimumBetCaption;
-    processMessages();
+    // The window keeps its own title: a header label's caption is no name for it.
     state.myurl = line_at(lines, 1);
     state.myurl2 = line_at(lines, 2);
     processMessages();

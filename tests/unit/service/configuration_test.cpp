@@ -33,7 +33,7 @@ TEST_F(Configuration, AppliesEveryLine)
     EXPECT_EQ(s.QYXYYMMDD, QStringLiteral("20261214"));
     EXPECT_EQ(s.ListBox4.size(), 11);
     EXPECT_EQ(s.proname, QStringLiteral("tovix 바카라"));
-    EXPECT_EQ(s.Caption, QStringLiteral("최저 배팅액:"));
+    EXPECT_EQ(s.Caption, QStringLiteral("QM - Baccarat (바카라트레이닝게임)"));
     EXPECT_EQ(s.myurl, QStringLiteral("http://127.0.0.1:1/scripts"));
     EXPECT_EQ(s.myurl2, QStringLiteral("https://tovix.example/bye"));
     EXPECT_EQ(s.minbet, 2000);
