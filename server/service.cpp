@@ -172,7 +172,10 @@ std::optional<Member> Service::signIn(const std::string& rawId, const std::strin
         throttle_.succeeded(id);
         return member;
     }
-    throttle_.failed(id, now);
+    // Only members' ids are counted: there is nothing to guard behind an unknown one, and
+    // counting them would let made-up ids fill memory.
+    if (member)
+        throttle_.failed(id, now);
     return std::nullopt;
 }
 
