@@ -51,7 +51,9 @@ TEST_F(ProtectedPassword, ValuesThatDoNotOpenAreLegacyPlainPasswords)
 {
     const QString sealed = protectPassword(QStringLiteral("secret"));
     QString tampered = sealed;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+    // A character in the middle always carries bits of the sealed bytes (the end may be padding).
+    const qsizetype middle = tampered.size() / 2;
+    tampered[middle] = tampered[middle] == u'A' ? u'B' : u'A';
     for (const QString& legacy :
          {QStringLiteral("hunter2"), QStringLiteral("비번"),
           QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w"), tampered}) {
