@@ -34,7 +34,7 @@ BENCHMARK(BM_DealCoup);
 
 static void BM_SimulateCoups(benchmark::State& state)
 {
-    std::mt19937 rng(3);
+    Mt19937Block rng(3);
     const qint64 coups = state.range(0);
     for (auto _ : state)
         benchmark::DoNotOptimize(simulate_coups(coups, kDecksPerShoe, rng));

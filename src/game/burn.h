@@ -1,6 +1,6 @@
 #pragma once
 
-#include <random>
+#include "game/random_below.h"
 
 // How many cards the first card of a shoe burns: 10 for a code above 90 (a jack, queen or
 // king), otherwise the second digit of its decimal text, a 0 there counting 10. Throws
@@ -12,7 +12,7 @@ int burn_count(int firstCard);
 template <class List, class Rng>
 int trim_shoe_back(List& shoe, Rng& rng)
 {
-    const int count = std::uniform_int_distribution<int>(0, 8)(rng) + 1;
+    const int count = static_cast<int>(random_below(rng, 9)) + 1;
     for (int i = 0; i < count && !shoe.empty(); ++i)
         shoe.pop_back();
     return count;

@@ -31,6 +31,9 @@ char result_letter(int ptotal, int btotal)
 
 bool codes_pair(int first, int second)
 {
+    // Two- and three-digit codes (every card) without writing their texts.
+    if (first >= 10 && first <= 999 && second >= 10 && second <= 999)
+        return (first >= 100) == (second >= 100) && first % 10 == second % 10;
     const DecimalText a = decimal_text(first);
     const DecimalText b = decimal_text(second);
     if (a.length == 3 && b.length == 3)

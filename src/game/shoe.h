@@ -1,8 +1,11 @@
 #pragma once
 
+#include "game/random_below.h"
+
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
@@ -18,7 +21,7 @@ template <class List, class Rng>
 auto random_index(const List& list, Rng& rng)
 {
     using Index = decltype(list.size());
-    return std::uniform_int_distribution<Index>(0, list.size() - 1)(rng);
+    return static_cast<Index>(random_below(rng, static_cast<std::uint32_t>(list.size())));
 }
 }  // namespace shoe_detail
 

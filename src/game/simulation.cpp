@@ -1,14 +1,9 @@
 #include "game/simulation.h"
 
-#include "game/burn.h"
-#include "game/shoe.h"
+#include "game/cards.h"
+#include "game/place_shuffle.h"
 
-void cut_and_burn(std::vector<int>& shoe, std::mt19937& rng)
-{
-    const int burnt = burn_count(shoe.front());
-    shoe.erase(shoe.begin(), shoe.begin() + burnt + 1);
-    trim_shoe_back(shoe, rng);
-}
+#include <cstdint>
 
 CoupCards coup_cards(const Coup& coup)
 {
@@ -48,12 +43,22 @@ void tally_coup(const Coup& coup, SimulationTotals& totals)
     sum.picture += r.pictureReturn;
 }
 
-SimulationTotals simulate_coups(qint64 coups, int decks, std::mt19937& rng)
+SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng)
 {
     SimulationTotals totals;
+    PlaceShuffle shuffle;
+    const auto& deck = master_deck();
+    std::vector<std::uint8_t> places(static_cast<std::size_t>(decks) * kDeckSize);
+    std::vector<int> shoe;
+    shoe.reserve(places.size());
     Coup coup;
     while (totals.coups < coups) {
-        std::vector<int> shoe = new_shoe(rng, decks);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            places[i] = static_cast<std::uint8_t>(i % kDeckSize);
+        shuffle.shuffle(places.data(), static_cast<int>(places.size()), rng);
+        shoe.clear();
+        for (std::uint8_t place : places)
+            shoe.push_back(deck[place]);
         ++totals.shoes;
         cut_and_burn(shoe, rng);
         std::size_t next = 0;

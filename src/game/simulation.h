@@ -1,9 +1,10 @@
 #pragma once
 
+#include "game/burn.h"
 #include "game/coup.h"
+#include "game/mt19937_block.h"
 #include "game/payout.h"
 
-#include <random>
 #include <vector>
 
 // The stake the simulator puts on every box in every coup.
@@ -21,7 +22,13 @@ struct SimulationTotals : PerOutcome<qint64> {
 
 // Opens a new shoe as the table does: the first card and as many as its rank burns leave
 // the front, then 1 to 9 cards leave the back. Precondition: more than 11 cards.
-void cut_and_burn(std::vector<int>& shoe, std::mt19937& rng);
+template <class Rng>
+void cut_and_burn(std::vector<int>& shoe, Rng& rng)
+{
+    const int burnt = burn_count(shoe.front());
+    shoe.erase(shoe.begin(), shoe.begin() + burnt + 1);
+    trim_shoe_back(shoe, rng);
+}
 
 // The cards of a dealt coup, as the payout rule reads them.
 CoupCards coup_cards(const Coup& coup);
@@ -30,5 +37,6 @@ CoupCards coup_cards(const Coup& coup);
 void tally_coup(const Coup& coup, SimulationTotals& totals);
 
 // Plays shoes of `decks` decks the way the table does (new shoe, cut and burn, coups while
-// at least kEndOfShoe cards remain) until `coups` coups are dealt.
-SimulationTotals simulate_coups(qint64 coups, int decks, std::mt19937& rng);
+// at least kEndOfShoe cards remain) until `coups` coups are dealt. Each shoe is the one the
+// table shuffles from a std::mt19937 in the generator's state. Precondition: 1 to 29 decks.
+SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng);

@@ -34,10 +34,10 @@ int run_simulate(const QStringList& args)
             ? option_number(options, QStringLiteral("decks"), 1, kMaxDecks)
             : kDecksPerShoe;
         const auto seed = options.contains(QStringLiteral("seed"))
-            ? static_cast<std::mt19937::result_type>(
+            ? static_cast<Mt19937Block::result_type>(
                   option_number(options, QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max()))
-            : static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count());
-        std::mt19937 rng(seed);
+            : static_cast<Mt19937Block::result_type>(std::chrono::system_clock::now().time_since_epoch().count());
+        Mt19937Block rng(seed);
         print_totals(simulate_coups(coups, decks, rng));
         return 0;
     } catch (const OptionError& e) {

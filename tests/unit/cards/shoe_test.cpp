@@ -2,6 +2,7 @@
 
 #include "assets/artwork.h"
 #include "game/cards.h"
+#include "game/place_shuffle.h"
 
 #include <QMap>
 
@@ -56,6 +57,28 @@ TEST_F(ShoeBuild, EverySeedGivesAFullShoe)
         expect_full_shoe(s);
         EXPECT_NE(s.ListBox3, previous);
         previous = s.ListBox3;
+    }
+}
+
+// The simulator's shoes are the table's: card for card, for the same seed.
+TEST_F(ShoeBuild, SimulatorShuffleGivesTheTablesShoe)
+{
+    for (std::uint32_t seed : {0u, 7u, 2024u, 123456789u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(seed);
+        form.seedSource = [seed] { return seed; };
+        form.SpeedButton1Click();
+        for (auto search : {PlaceShuffle::BitSearch::Fastest, PlaceShuffle::BitSearch::Portable}) {
+            std::vector<std::uint8_t> places;
+            for (int deck = 0; deck < kDecksPerShoe; ++deck)
+                for (int place = 0; place < kDeckSize; ++place)
+                    places.push_back(static_cast<std::uint8_t>(place));
+            Mt19937Block rng(seed);
+            PlaceShuffle(search).shuffle(places.data(), kShoeSize, rng);
+            QStringList shoe;
+            for (std::uint8_t place : places)
+                shoe.append(QString::number(master_deck()[place]));
+            EXPECT_EQ(shoe, s.ListBox3);
+        }
     }
 }
 

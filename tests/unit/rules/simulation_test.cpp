@@ -43,7 +43,7 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
             deal_coup([&] { return shoe[next++]; }, coup);
             tally_coup(coup, byHand);
         }
-        std::mt19937 a(seed), b(seed);
+        Mt19937Block a(seed), b(seed);
         const SimulationTotals oneShoe = simulate_coups(byHand.coups, kDecksPerShoe, a);
         EXPECT_EQ(oneShoe.shoes, 1);
         EXPECT_EQ(oneShoe.player, byHand.player);
@@ -57,7 +57,7 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
 
 TEST(Simulation, CountsAddUp)
 {
-    std::mt19937 rng(7);
+    Mt19937Block rng(7);
     const SimulationTotals t = simulate_coups(5000, kDecksPerShoe, rng);
     EXPECT_EQ(t.coups, 5000);
     EXPECT_EQ(t.player + t.banker + t.tie, t.coups);

@@ -1,0 +1,193 @@
+#include "game/place_shuffle.h"
+
+#include "game/random_below.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int kWordBits = 64;
+constexpr int kWords = PlaceShuffle::kMaxPlaces / kWordBits;
+
+// The position of each set bit of a byte, by its rank among them.
+constexpr auto kByteSelect = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int bit = 0, rank = 0; bit < 8; ++bit)
+            if (byte >> bit & 1)
+                table[byte][rank++] = static_cast<std::uint8_t>(bit);
+    return table;
+}();
+
+// The position of set bit number `rank` (from 0) of `x`, which has more than `rank` set bits:
+// the byte is found from running byte counts, the bit from a table.
+struct PortableSelect {
+    int operator()(std::uint64_t x, unsigned rank) const
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        std::uint64_t counts = x - ((x >> 1) & 0x5555555555555555u);
+        counts = (counts & 0x3333333333333333u) + ((counts >> 2) & 0x3333333333333333u);
+        counts = (counts + (counts >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        const std::uint64_t upTo = counts * kOnes;  // byte b: set bits in bytes 0..b
+        const std::uint64_t passed = ((rank * kOnes | kHigh) - upTo) & kHigh;
+        const unsigned byte = static_cast<unsigned>(((passed >> 7) * kOnes) >> 56);
+        const unsigned before = static_cast<unsigned>((upTo << 8) >> (8 * byte)) & 0xffu;
+        return static_cast<int>(8 * byte + kByteSelect[(x >> (8 * byte)) & 0xffu][rank - before]);
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with the processor's bit deposit, where it has one (checked before use).
+struct DepositSelect {
+    int operator()(std::uint64_t x, unsigned rank) const
+    {
+        std::uint64_t bit;
+        asm("pdepq %2, %1, %0" : "=r"(bit) : "r"(std::uint64_t{1} << rank), "rm"(x));
+        return __builtin_ctzll(bit);
+    }
+};
+
+bool has_bit_deposit()
+{
+    static const bool has = __builtin_cpu_supports("bmi2");
+    return has;
+}
+#endif
+
+#if defined(__SSE2__)
+// Places 0..n-1 not taken yet, as bits of 64-place words, with the running count of places up
+// to each word in 16-bit lanes: one comparison per 8 words finds the word of the k-th place,
+// and adding its result moves every count from that word on.
+template <int Vectors>
+class OrderStatistics {
+public:
+    explicit OrderStatistics(int n)
+    {
+        alignas(16) std::uint16_t upTo[8 * Vectors];
+        for (int w = 0; w < 8 * Vectors; ++w) {
+            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
+            if (w < kWords)
+                words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+            upTo[w] = static_cast<std::uint16_t>(std::min(n, (w + 1) * kWordBits));
+        }
+        for (int v = 0; v < Vectors; ++v)
+            upTo_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(upTo + 8 * v));
+    }
+
+    template <class Select>
+    int take(std::uint32_t k, Select select)
+    {
+        const __m128i key = _mm_set1_epi16(static_cast<short>(k));
+        std::uint16_t before[8 * Vectors + 1];
+        before[0] = 0;
+        std::uint64_t beyond = 0;
+        for (int v = 0; v < Vectors; ++v) {
+            const __m128i past = _mm_cmpgt_epi16(upTo_[v], key);
+            beyond |= std::uint64_t(unsigned(_mm_movemask_epi8(past))) << (16 * v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(before + 1 + 8 * v), upTo_[v]);
+            upTo_[v] = _mm_add_epi16(upTo_[v], past);
+        }
+        const int word = __builtin_ctzll(beyond) / 2;
+        const int bit = select(words_[word], k - before[word]);
+        words_[word] &= ~(std::uint64_t{1} << bit);
+        return word * kWordBits + bit;
+    }
+
+private:
+    std::uint64_t words_[kWords];
+    __m128i upTo_[Vectors];
+};
+#endif
+
+// Entry i of `to` is the entry of `from` at the draws[i]-th place not taken yet.
+template <int Vectors, class Select>
+void take_in_order(const std::uint8_t* from, std::uint8_t* to, const std::uint32_t* draws, int n, Select select)
+{
+#if defined(__SSE2__)
+    OrderStatistics<Vectors> left(n);
+    for (int i = 0; i < n; ++i)
+        to[i] = from[left.take(draws[i], select)];
+#else
+    std::uint64_t words[kWords];
+    for (int w = 0; w < kWords; ++w) {
+        const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
+        words[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t k = draws[i];
+        int w = 0;
+        for (int count; k >= unsigned(count = __builtin_popcountll(words[w])); ++w)
+            k -= unsigned(count);
+        const int bit = select(words[w], k);
+        words[w] &= ~(std::uint64_t{1} << bit);
+        to[i] = from[w * kWordBits + bit];
+    }
+#endif
+}
+
+template <class Select>
+void take_pass(const std::uint8_t* from, std::uint8_t* to, const std::uint32_t* draws, int n, Select select)
+{
+    const int vectors = (n + 8 * kWordBits - 1) / (8 * kWordBits);
+    if (vectors <= 1)
+        take_in_order<1>(from, to, draws, n, select);
+    else if (vectors == 2)
+        take_in_order<2>(from, to, draws, n, select);
+    else
+        take_in_order<3>(from, to, draws, n, select);
+}
+
+}  // namespace
+
+// draws_[i] = random_below(rng, count - i) for i from `first`, reading the generator's block
+// directly; a number that may be rejected goes to random_below itself.
+void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
+{
+    int i = first;
+    while (i < count) {
+        const std::span<const std::uint32_t> numbers = rng.pending();
+        const int usable = std::min(static_cast<int>(numbers.size()), count - i);
+        int used = 0;
+        for (; used < usable; ++used, ++i) {
+            const auto n = static_cast<std::uint32_t>(count - i);
+            const std::uint64_t product = std::uint64_t{numbers[static_cast<std::size_t>(used)]} * n;
+            if (static_cast<std::uint32_t>(product) < n)
+                break;
+            draws_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product >> 32);
+        }
+        rng.skip(used);
+        if (used < usable) {
+            draws_[static_cast<std::size_t>(i)] = random_below(rng, static_cast<std::uint32_t>(count - i));
+            ++i;
+        }
+    }
+}
+
+void PlaceShuffle::shuffle(std::uint8_t* places, int count, Mt19937Block& rng)
+{
+    if (count < 0 || count > kMaxPlaces)
+        throw std::invalid_argument("PlaceShuffle: too many places");
+    std::uint8_t* from = places;
+    std::uint8_t* to = work_.data();
+    for (int pass = 0; pass < 4; ++pass) {
+        // The return pass moves its first entry without a draw.
+        int i = 0;
+        if (pass == 3 && count > 0)
+            draws_[i++] = 0;
+        drawIndices(i, count, rng);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (search_ == BitSearch::Fastest && has_bit_deposit())
+            take_pass(from, to, draws_.data(), count, DepositSelect{});
+        else
+#endif
+            take_pass(from, to, draws_.data(), count, PortableSelect{});
+        std::swap(from, to);
+    }
+}
