@@ -176,16 +176,19 @@ TEST_F(StartUp, CaptionsReadAsDesigned)
     EXPECT_EQ(text_of(find(QStringLiteral("proname"))), state().proname);
 }
 
-// The title the X server holds for the window, as a window manager or task bar reads it.
-TEST_F(StartUp, WindowTitleIsTheDesignCaptionAlone)
+// The title the X server holds for the window, as a window manager or task bar reads it: the
+// window's caption alone (the design caption, or what the configuration step made of it).
+TEST_F(StartUp, WindowTitleIsTheCaptionAlone)
 {
     ASSERT_TRUE(startAnswering(QMessageBox::No));
+    QGuiApplication::sync();  // the X server holds what Qt has sent
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
                   {QStringLiteral("getwindowname"), QString::number(program->window.winId())});
     ASSERT_TRUE(xdotool.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed().toStdString(),
-              "QM - Baccarat (바카라트레이닝게임)");
+    const QString title = QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(title.toStdString(), state().Caption.toStdString());
+    EXPECT_FALSE(title.contains(QStringLiteral("tovix"))) << title.toStdString();
 }
 
 TEST_F(StartUp, BetBoxesShowZeroAndFiveChipsAreOffered)
