@@ -79,8 +79,8 @@ void showLines(RecordList& list, const QStringList& lines)
 // The chip a bet box's icon shows: the selected one, or the smallest before any is chosen.
 int iconChip(qint32 mybet)
 {
-    const int* found = std::find(std::begin(kChipValues), std::end(kChipValues), mybet);
-    return found == std::end(kChipValues) ? kChipValues[0] : *found;
+    const auto found = std::find(kChipValues.begin(), kChipValues.end(), mybet);
+    return found == kChipValues.end() ? kChipValues[0] : *found;
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ void MainWindow::syncTimers()
     showTimer(*w->Timer2, form.state.Timer2);
 }
 
-void MainWindow::handle(void (TForm1::*handler)())
+void MainWindow::handle(TForm1::Handler handler)
 {
     form.run(handler);
     sync();
@@ -270,7 +270,7 @@ void MainWindow::change(const std::function<void()>& setter)
 
 void MainWindow::connectHandlers()
 {
-    const auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
+    const auto onClick = [this](QPushButton* button, TForm1::Handler handler) {
         connect(button, &QPushButton::clicked, this, [this, handler] { handle(handler); });
     };
     onClick(w->SpeedButton3, &TForm1::SpeedButton3Click);
@@ -282,18 +282,17 @@ void MainWindow::connectHandlers()
     onClick(w->SpeedButton16, &TForm1::SpeedButton16Click);
     onClick(w->SpeedButton17, &TForm1::SpeedButton17Click);
     onClick(w->SpeedButton18, &TForm1::SpeedButton18Click);
-    void (TForm1::*const chipClicks[5])() = {&TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click,
-                                             &TForm1::SpeedButton6Click, &TForm1::SpeedButton7Click,
-                                             &TForm1::SpeedButton8Click};
+    const TForm1::Handler chipClicks[5] = {&TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click,
+                                           &TForm1::SpeedButton6Click, &TForm1::SpeedButton7Click,
+                                           &TForm1::SpeedButton8Click};
     for (int i = 0; i < 5; ++i)
         onClick(w->chips[i], chipClicks[i]);
     for (BetBoxWidgets& box : w->betBoxes) {
         onClick(box.icon, box.iconClick);
         box.amount->onClick = [this, handler = box.amountClick] { handle(handler); };
     }
-    void (TForm1::*const coverClicks[6])() = {&TForm1::cover1Click, &TForm1::cover2Click,
-                                              &TForm1::cover3Click, &TForm1::cover4Click,
-                                              &TForm1::cover5Click, &TForm1::cover6Click};
+    const TForm1::Handler coverClicks[6] = {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
+                                            &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click};
     for (int i = 0; i < 6; ++i)
         w->covers[i]->onClick = [this, handler = coverClicks[i]] { handle(handler); };
     w->Panel41->onDoubleClick = [this] { handle(&TForm1::Panel41DblClick); };

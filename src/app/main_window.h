@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/tform1.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QtDesktop;
-class TForm1;
 
 // The game table: shows the table state and forwards clicks and timer ticks to the
 // handlers of TForm1. It keeps no game state of its own.
@@ -36,7 +37,7 @@ private:
     void buildBurnPanel();
     void bindState();
     void connectHandlers();
-    void handle(void (TForm1::*handler)());
+    void handle(TForm1::Handler handler);
     // Runs one of the controller's setters for a control the player changed, then syncs.
     void change(const std::function<void()>& setter);
 

@@ -35,8 +35,8 @@ struct BetBoxDesign {
     const char* icon;
     const char* caption;
     const char* side;
-    void (TForm1::*amountClick)();
-    void (TForm1::*iconClick)();
+    TForm1::Handler amountClick;
+    TForm1::Handler iconClick;
 };
 const BetBoxDesign kBetBoxDesigns[7] = {
     {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::Panel30Click, &TForm1::Panel30Click},

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/table_state.h"
 #include "app/table_widgets.h"
+#include "game/chips.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -14,9 +15,6 @@
 #include <QTimer>
 
 #include <array>
-
-// The chip values of the chip buttons SpeedButton4..SpeedButton8, in their order.
-inline constexpr int kChipValues[5] = {1000, 10000, 100000, 1000000, 10000000};
 
 // A text that shows one text field of the state.
 struct TextBinding {
@@ -35,8 +33,8 @@ struct BetBoxWidgets {
     QLabel* caption = nullptr;
     QPushButton* icon = nullptr;
     ClickLabel* amount = nullptr;
-    void (TForm1::*amountClick)() = nullptr;
-    void (TForm1::*iconClick)() = nullptr;
+    TForm1::Handler amountClick = nullptr;
+    TForm1::Handler iconClick = nullptr;
 };
 
 // A result banner and the look it shows now.

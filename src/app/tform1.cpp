@@ -24,7 +24,7 @@ TForm1::TForm1(Desktop& desktop, QString gameFolder)
 
 TForm1::~TForm1() = default;
 
-void TForm1::run(void (TForm1::*handler)())
+void TForm1::run(Handler handler)
 {
     run([this, handler] { (this->*handler)(); });
 }

@@ -38,11 +38,14 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
+    // A handler: one operation of the window, run by a click, a tick or another handler.
+    using Handler = void (TForm1::*)();
+
     TableState state;
 
     // Runs one handler as the event loop does: an error ends the handler and is shown by
     // the application-wide error report; the program goes on.
-    void run(void (TForm1::*handler)());
+    void run(Handler handler);
     void run(const std::function<void()>& handler);
 
     // The window's client area changed (full screen, a resize).
@@ -203,7 +206,7 @@ private:
     void recordPrize(const QString& recordPrefix, const QString& prizePrefix, qint64 amount);
     void closeAnnouncement(qint64 wintotal);
     bool cycleIdle() const;
-    bool stepOnce(bool due, qint32 marker, void (TForm1::*step)());
+    bool stepOnce(bool due, qint32 marker, Handler step);
     void bettingTick(qint32 count);
     void dealingTick(qint32 count);
     void closeBetting();

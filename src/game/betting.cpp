@@ -1,6 +1,8 @@
 // Chips and the seven bet boxes.
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "game/chips.h"
+#include "game/coup_fields.h"
 
 #include <limits>
 
@@ -15,16 +17,15 @@ void TForm1::chooseChip(qint32 value)
     state.cash2 = format_limit(state.mybet);
 }
 
-void TForm1::SpeedButton4Click() { chooseChip(1000); }
-void TForm1::SpeedButton5Click() { chooseChip(10000); }
-void TForm1::SpeedButton6Click() { chooseChip(100000); }
-void TForm1::SpeedButton7Click() { chooseChip(1000000); }
-void TForm1::SpeedButton8Click() { chooseChip(10000000); }
+void TForm1::SpeedButton4Click() { chooseChip(kChipValues[0]); }
+void TForm1::SpeedButton5Click() { chooseChip(kChipValues[1]); }
+void TForm1::SpeedButton6Click() { chooseChip(kChipValues[2]); }
+void TForm1::SpeedButton7Click() { chooseChip(kChipValues[3]); }
+void TForm1::SpeedButton8Click() { chooseChip(kChipValues[4]); }
 
 Bets TForm1::bets() const
 {
-    return {state.p1cash, state.b1cash, state.p2cash, state.b2cash,
-            state.p3cash, state.b3cash, state.picture_cash};
+    return bets_of(state);
 }
 
 // Places the selected chip on one box. A refused bet changes nothing and says nothing.

@@ -4,21 +4,11 @@
 #include "app/errors.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
-#include "game/coup.h"
+#include "game/coup_fields.h"
 
 #include <array>
 
 namespace {
-void store_cards(TableState& s, const Coup& coup)
-{
-    s.card1 = coup.cards[0];
-    s.card2 = coup.cards[1];
-    s.card3 = coup.cards[2];
-    s.card4 = coup.cards[3];
-    s.card5 = coup.cards[4];
-    s.card6 = coup.cards[5];
-}
-
 void empty_card_slots(TableState& s)
 {
     for (PictureSlot& slot : s.Image31_36)

@@ -30,7 +30,7 @@ bool TForm1::cycleIdle() const
 
 // Runs `step` once for this count: the marker is set first, so a tick arriving inside the
 // step's pauses finds it done.
-bool TForm1::stepOnce(bool due, qint32 marker, void (TForm1::*step)())
+bool TForm1::stepOnce(bool due, qint32 marker, Handler step)
 {
     if (!due || state.timer_i_num == marker)
         return false;
@@ -119,9 +119,9 @@ void TForm1::playWholeCoup()
     processMessages();
     if (state.Panel44)
         return;
-    for (void (TForm1::*step)() : {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click,
-                                   &TForm1::cover5Click, &TForm1::Button3Click, &TForm1::cover3Click,
-                                   &TForm1::Button17Click, &TForm1::cover6Click, &TForm1::Button18Click}) {
+    for (Handler step : {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click, &TForm1::cover5Click,
+                         &TForm1::Button3Click, &TForm1::cover3Click, &TForm1::Button17Click, &TForm1::cover6Click,
+                         &TForm1::Button18Click}) {
         (this->*step)();
         processMessages();
     }

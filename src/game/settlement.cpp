@@ -2,6 +2,7 @@
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "game/coup_fields.h"
 
 namespace {
 const QColor kGreen(0, 128, 0);
@@ -19,7 +20,7 @@ struct Announcement {
     QColor bankerColor;
     QString playerCaption;
     QColor playerColor;
-    void (TForm1::*roadEntry)();
+    TForm1::Handler roadEntry;
     QString recordPrefix;
     QString prizePrefix;
 };
@@ -78,7 +79,7 @@ QString quoted_points(const QString& who, qint32 points)
 
 CoupCards TForm1::coupCards() const
 {
-    return {state.Ptotal, state.Btotal, state.card1, state.card2, state.card4, state.card5, state.card6};
+    return coup_cards(coup_of(state));
 }
 
 // The bets stay on their boxes until the announcement clears them. A coup with bets is

@@ -1,22 +1,10 @@
 #include "game/simulation.h"
 
 #include "game/cards.h"
+#include "game/coup_fields.h"
 #include "game/place_shuffle.h"
 
 #include <cstdint>
-
-CoupCards coup_cards(const Coup& coup)
-{
-    CoupCards c;
-    c.ptotal = coup.ptotal;
-    c.btotal = coup.btotal;
-    c.card1 = coup.cards[0];
-    c.card2 = coup.cards[1];
-    c.card4 = coup.cards[3];
-    c.card5 = coup.cards[4];
-    c.card6 = coup.cards[5];
-    return c;
-}
 
 void tally_coup(const Coup& coup, SimulationTotals& totals)
 {

@@ -30,9 +30,6 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
     trim_shoe_back(shoe, rng);
 }
 
-// The cards of a dealt coup, as the payout rule reads them.
-CoupCards coup_cards(const Coup& coup);
-
 // Settles one coup with kSimulationStake on every box and adds it to `totals`.
 void tally_coup(const Coup& coup, SimulationTotals& totals);
 

@@ -79,10 +79,9 @@ void TForm1::closeMainRoadEntry(int side)
         Button10Click();
         return;
     }
-    using Entry = void (TForm1::*)();
-    const Entry bankerEntries[3] = {&TForm1::Button11Click, &TForm1::Button13Click, &TForm1::Button15Click};
-    const Entry playerEntries[3] = {&TForm1::Button12Click, &TForm1::Button14Click, &TForm1::Button16Click};
-    const Entry* entries = side == kBankerSide ? bankerEntries : playerEntries;
+    const Handler bankerEntries[3] = {&TForm1::Button11Click, &TForm1::Button13Click, &TForm1::Button15Click};
+    const Handler playerEntries[3] = {&TForm1::Button12Click, &TForm1::Button14Click, &TForm1::Button16Click};
+    const Handler* entries = side == kBankerSide ? bankerEntries : playerEntries;
     for (int road = 0; road < 3; ++road) {
         if (state.SpinEdit4 > kDerivedRoadThresholds[road])
             (this->*entries[road])();

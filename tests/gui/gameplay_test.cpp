@@ -5,6 +5,7 @@
 #include "app/number_text.h"
 #include "assets/artwork.h"
 #include "game/coup.h"
+#include "game/coup_fields.h"
 #include "game/payout.h"
 #include "game/shoe.h"
 #include "game/simulation.h"
@@ -75,11 +76,7 @@ protected:
 
     bool visible(const QString& name) const { return find(name)->isVisible(); }
 
-    Bets placedBets()
-    {
-        const TableState& s = state();
-        return {s.p1cash, s.b1cash, s.p2cash, s.b2cash, s.p3cash, s.b3cash, s.picture_cash};
-    }
+    Bets placedBets() { return bets_of(state()); }
 
     // One tick of Timer1, run as its timeout runs it, then time to paint.
     void tick()
@@ -363,10 +360,10 @@ TEST_F(Gameplay, FortyResultsFillTheRoads)
         ASSERT_TRUE(results.contains(QLatin1Char(letter))) << "the shoe gives no " << letter;
 
     // The road entries the announcement makes for each result.
-    const std::map<char, void (TForm1::*)()> entries{{'P', &TForm1::Button5Click},
-                                                     {'B', &TForm1::Button4Click},
-                                                     {'S', &TForm1::Button8Click},
-                                                     {'T', &TForm1::Button9Click}};
+    const std::map<char, TForm1::Handler> entries{{'P', &TForm1::Button5Click},
+                                                  {'B', &TForm1::Button4Click},
+                                                  {'S', &TForm1::Button8Click},
+                                                  {'T', &TForm1::Button9Click}};
     TableState& s = state();
     for (const QChar result : results) {
         program->form.run(entries.at(result.toLatin1()));

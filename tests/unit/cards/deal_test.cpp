@@ -200,7 +200,7 @@ TEST_F(Deal, ThirdCardsGoDownFaceDownOnlyWhenDealt)
 {
     struct Case {
         const char* name;
-        void (TForm1::*handler)();
+        TForm1::Handler handler;
         int slot;
         const char* guide;
     };
@@ -268,9 +268,8 @@ TEST_F(Deal, CardBackClickedDuringTheDealStaysTurned)
 
 TEST_F(Deal, CardBackClicksTurnTheirOwnCard)
 {
-    const std::array<void (TForm1::*)(), 6> clicks{&TForm1::cover1Click, &TForm1::cover2Click,
-                                                   &TForm1::cover3Click, &TForm1::cover4Click,
-                                                   &TForm1::cover5Click, &TForm1::cover6Click};
+    const std::array<TForm1::Handler, 6> clicks{&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover3Click,
+                                                &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::cover6Click};
     for (int slot = 0; slot < 6; ++slot) {
         SCOPED_TRACE(slot);
         for (PictureSlot& cover : s.cover1_6)

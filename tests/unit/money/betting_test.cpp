@@ -13,7 +13,7 @@ protected:
         s.Panel2 = true;
     }
     // Clicks a box with the given chip and tells whether the bet was taken.
-    bool bet(void (TForm1::*chip)(), void (TForm1::*box)())
+    bool bet(TForm1::Handler chip, TForm1::Handler box)
     {
         const qint32 before = s.mycash;
         (form.*chip)();
@@ -24,7 +24,7 @@ protected:
 
 struct Box {
     const char* name;
-    void (TForm1::*click)();
+    TForm1::Handler click;
     qint32 TableState::*field;
     QString TableState::*amountBox;
 };
@@ -43,7 +43,7 @@ const Box kBoxes[] = {
 TEST_F(Betting, ChipsSelectTheirValue)
 {
     const struct {
-        void (TForm1::*click)();
+        TForm1::Handler click;
         qint32 value;
         const char* text;
     } chips[] = {{&TForm1::SpeedButton4Click, 1000, "1,000"},

@@ -137,7 +137,7 @@ TEST_F(DerivedRoads, MarkBeyondTheLastColumnIsRecordedButNotDrawn)
 
 struct BlankAdvanceCase {
     const char* name;
-    void (TForm1::*advance)();
+    TForm1::Handler advance;
     int road;
     int toPlayerAt;
     int toBankerAt;
