@@ -7,6 +7,7 @@
 #include "assets/artwork.h"
 
 #include <QBoxLayout>
+#include <QFile>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 
@@ -23,8 +24,6 @@ constexpr int kLegendRowWidth = 246;
 constexpr int kLegendRowHeight = 39;
 constexpr int kRecordCaptionHeight = 24;
 constexpr int kRecordListsInOneRow = 560;  // narrower record areas take two rows of lists
-constexpr int kChipWidth = 134;
-constexpr int kChipGap = 6;
 constexpr int kBetIconSize = 26;
 constexpr int kChipIconSize = 30;
 
@@ -50,137 +49,14 @@ const BetBoxDesign kBetBoxDesigns[7] = {
 };
 
 
-const char* const kStyleSheet = R"(
-#Form1 { background: #04261a; }
-QLabel { color: #f1e4bd; }
-
-#Panel41 {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d2a22, stop:1 #0c0c0a);
-  border-bottom: 2px solid #c9a13e;
+// The table's look, kept as a style sheet among the program's resources.
+QString table_style()
+{
+    QFile file(QStringLiteral(":/app/table.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();  // built into the program; without it the table keeps Qt's look
+    return QString::fromUtf8(file.readAll());
 }
-#proname { color: #f6d67a; font-size: 17pt; font-weight: bold; }
-QLabel[role="limitCaption"] { color: #cdbf95; }
-QLabel[role="limitValue"] {
-  color: #ffe9a3; font-weight: bold; background: #151410;
-  border: 1px solid #6b5521; border-radius: 4px; padding: 0 6px;
-}
-
-QPushButton {
-  color: #2a1b00; font-weight: bold;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbe7a1, stop:0.45 #dcb24a, stop:1 #8f6a1b);
-  border: 1px solid #4d3808; border-radius: 6px; padding: 2px 8px;
-}
-QPushButton:hover {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff3c4, stop:0.45 #ecc563, stop:1 #a57c25);
-}
-QPushButton:pressed, QPushButton:checked {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8f6a1b, stop:1 #dcb24a);
-}
-QPushButton:disabled { color: #7b7566; background: #34322c; border-color: #24231f; }
-#SpeedButton3 { color: #fff; border-color: #3b0a0a;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d85a4a, stop:1 #7a1410); }
-#SpeedButton3:hover { background: #e0614f; }
-
-#Panel3 { background: #ffffff; }
-#last_game {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f9a4c, stop:1 #0d5f2b);
-  border: 2px solid #f0cf6a; border-radius: 10px;
-}
-#last_gameTitle { color: #fff6c8; font-size: 12pt; font-weight: bold; }
-#last_gameText { color: #ffffff; font-size: 11pt; }
-
-#Panel44 {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0f4a2c, stop:1 #062616);
-  border: 2px solid #d6ad48; border-radius: 10px;
-}
-#Panel44Text, #Panel45Text { color: #ffe9a3; font-size: 12pt; font-weight: bold; }
-#Panel57 {
-  color: #1d1400; background: #f1cf6b; border: 2px solid #7a5a14; border-radius: 28px;
-  font-size: 20pt; font-weight: bold;
-}
-#BitBtn2, #SpeedButton2 { font-size: 14pt; }
-QCheckBox { color: #f6e7b8; font-weight: bold; spacing: 8px; }
-QCheckBox::indicator { width: 18px; height: 18px; border: 1px solid #c9a13e; background: #0b1d13; border-radius: 3px; }
-QCheckBox::indicator:checked { background: #e3b948; image: none; }
-
-QSlider::groove:horizontal { height: 8px; background: #2a2418; border: 1px solid #7b6127; border-radius: 4px; }
-QSlider::sub-page:horizontal { background: #d2a93f; border-radius: 4px; }
-QSlider::handle:horizontal {
-  width: 18px; margin: -7px 0; border-radius: 9px; border: 1px solid #4d3808;
-  background: qradialgradient(cx:0.4, cy:0.4, radius:0.7, stop:0 #fff6cf, stop:1 #c4962e);
-}
-
-#Panel20 { background: #04261a; }
-#Panel51 {
-  background: qradialgradient(cx:0.5, cy:0.45, radius:0.8, stop:0 #136b3b, stop:1 #073a20);
-  border-left: 2px solid #c9a13e; border-right: 2px solid #c9a13e;
-}
-#guide1 {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #25b158, stop:1 #0f6f31);
-  border: 1px solid #bfe9c8; border-radius: 6px;
-}
-#guide2 { color: #ffffff; font-size: 12pt; font-weight: bold; }
-QLabel[role="betCaption"] { color: #f6e1a0; font-weight: bold; }
-QLabel[role="betCaption"][side="player"] { color: #9cc8ff; }
-QLabel[role="betCaption"][side="banker"] { color: #ff9f95; }
-QLabel[role="betCaption"][side="tie"] { color: #9ff0b4; }
-QLabel[role="betAmount"] {
-  color: #ffffff; background: rgba(0, 0, 0, 150); font-size: 11pt; font-weight: bold;
-  border: 1px solid #c9a13e; border-radius: 5px; padding-right: 6px;
-}
-QLabel[role="betAmount"]:hover { background: rgba(40, 30, 0, 190); border-color: #ffe08a; }
-QPushButton[role="betIcon"] { background: transparent; border: none; padding: 0; }
-
-#Panel39 { background: #0a2a1b; border-left: 2px solid #c9a13e; }
-QLabel[role="listCaption"] {
-  color: #1d1400; font-weight: bold;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3d680, stop:1 #b48a2c);
-}
-QListWidget {
-  color: #f3ead0; background: #061a11; border: 1px solid #5d4a1c;
-  selection-background-color: #c9a13e; selection-color: #1d1400;
-}
-
-#Panel49 {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3e2713, stop:1 #1b1007);
-  border-top: 2px solid #c9a13e;
-}
-#cash5 {
-  color: #ffe08a; background: #0c0a06; border: 1px solid #c9a13e; border-radius: 6px;
-  font-size: 15pt; font-weight: bold;
-}
-QLabel[role="barCaption"] { color: #e9d39a; font-weight: bold; }
-#cash1 { background: #000000; border: 1px solid #c9a13e; border-radius: 4px;
-  font-size: 13pt; font-weight: bold; padding-right: 8px; }
-#cash2 { color: #ffe08a; background: #0c0a06; border: 1px solid #7b6127; border-radius: 4px;
-  font-size: 12pt; font-weight: bold; padding-right: 8px; }
-QPushButton[role="chip"] {
-  color: #fbe9b0; text-align: left; padding-left: 4px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b2b2b, stop:1 #101010);
-  border: 1px solid #6b5521; border-radius: 17px;
-}
-QPushButton[role="chip"]:hover { border-color: #ffe08a; }
-QPushButton[role="chip"]:checked { color: #1d1400; border: 2px solid #fff1b8;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbe7a1, stop:1 #c89a33); }
-QPushButton[role="chip"]:disabled { color: #6d6658; background: #1c1b18; }
-
-#Panel5 { background: #0b1a12; border-top: 2px solid #c9a13e; }
-#Panel17, #Panel18 { background: #13271c; border: 1px solid #4f4120; border-radius: 4px; }
-#Panel5Settings { background: #10241a; border: 1px solid #5d4a1c; border-radius: 8px; }
-#Panel5Settings QLabel { font-size: 10pt; }
-#id_panel { background: #0a1711; border: 1px solid #7b6127; border-radius: 6px; }
-#myid1, #my_wall_cash2 { color: #ffe9a3; font-weight: bold; }
-#mail_txt, #version_text, #version_text2 { color: #d8ceb0; }
-#Panel17Caption { color: #ff5a4a; font-weight: bold; font-size: 11pt; }
-#Panel18Caption { color: #4d8dff; font-weight: bold; font-size: 11pt; }
-QWidget[role="indicator"] { background: #ffffff; border: 1px solid #8a8a8a; }
-QSpinBox { color: #ffe9a3; background: #0c0a06; border: 1px solid #7b6127; padding: 1px 4px; }
-#SpeedButton17 { font-weight: normal; }
-
-QMessageBox { background: #0f2a1c; border: 2px solid #c9a13e; }
-QMessageBox QLabel { color: #f6ecc9; font-size: 10pt; }
-QMessageBox QPushButton { min-width: 72px; min-height: 26px; }
-)";
 
 QWidget* panel(QWidget* parent, const char* name)
 {
@@ -267,7 +143,7 @@ RecordList recordList(QWidget* parent, const char* name, const QString& caption,
 
 void MainWindow::buildLayout()
 {
-    setStyleSheet(QLatin1String(kStyleSheet));
+    setStyleSheet(table_style());
     // The developer tool bar: its steps are called by the program; it is never shown.
     w->Panel1 = panel(this, "Panel1");
     w->Panel1->hide();
@@ -299,20 +175,21 @@ void MainWindow::buildHeader()
         QLabel** widget;
         int captionWidth;
     } limits[] = {
-        {"asdgasdgasg", QStringLiteral("최저 배팅액:"), "cash3", &v.cash3, 88},
-        {"Panel43", QStringLiteral("최대 배팅액:"), "cash4", &v.cash4, 88},
-        {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6, 232},
+        {"asdgasdgasg", QStringLiteral("최저 배팅액:"), "cash3", &v.cash3, layout::kMinBetCaptionWidth},
+        {"Panel43", QStringLiteral("최대 배팅액:"), "cash4", &v.cash4, layout::kMaxBetCaptionWidth},
+        {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6,
+         layout::kSideBetCaptionWidth},
     };
-    int left = 360;
+    int left = layout::kLimitsLeft;
     for (const auto& limit : limits) {
         roleLabel(v.Panel41, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
-            ->setGeometry(left, 12, limit.captionWidth, 26);
-        left += limit.captionWidth + 6;
+            ->setGeometry(left, layout::kLimitTop, limit.captionWidth, layout::kLimitHeight);
+        left += limit.captionWidth + layout::kLimitCaptionGap;
         *limit.widget = roleLabel(v.Panel41, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
-        (*limit.widget)->setGeometry(left, 12, 104, 26);
-        left += 104 + 22;
+        (*limit.widget)->setGeometry(left, layout::kLimitTop, layout::kLimitValueWidth, layout::kLimitHeight);
+        left += layout::kLimitValueWidth + layout::kLimitGap;
     }
-    v.proname->setGeometry(18, 4, 330, 42);
+    v.proname->setGeometry(layout::kProgramName);
 }
 
 // Main road area: the road fills it; the notices float over it.
@@ -417,35 +294,35 @@ void MainWindow::buildChipBar()
     v.Panel49 = panel(this, "Panel49");
     v.SpeedButton18 = button(v.Panel49, "SpeedButton18", QString());
     v.SpeedButton18->setToolTip(QStringLiteral("등급아이콘"));
-    v.SpeedButton18->setGeometry(4, 3, 38, 34);
+    v.SpeedButton18->setGeometry(layout::kGradeIcon);
     v.SpeedButton18->hide();
     v.Panel50 = panel(v.Panel49, "Panel50");
-    v.Panel50->setGeometry(4, 2, 188, 38);
+    v.Panel50->setGeometry(layout::kRunPausePanel);
     v.autogame11 = button(v.Panel50, "autogame11", QStringLiteral("수동"));
     v.autogame11->setToolTip(QStringLiteral("수동게임진"));
-    v.autogame11->setGeometry(0, 3, 58, 32);
+    v.autogame11->setGeometry(layout::kRunPauseButton);
     v.autogame11->hide();
     v.autogame1 = button(v.Panel50, "autogame1", QStringLiteral("자동"));
     v.autogame1->setToolTip(QStringLiteral("자동게임진행"));
-    v.autogame1->setGeometry(0, 3, 58, 32);
+    v.autogame1->setGeometry(layout::kRunPauseButton);
     v.autogame1->hide();
     v.cash5 = label(v.Panel50, "cash5", QString(), Qt::AlignCenter);
-    v.cash5->setGeometry(64, 3, 58, 32);
-    v.level_img = picture(v.Panel50, QStringLiteral("level_img"), {QPoint(130, 0), artwork::kBadgeSize});
+    v.cash5->setGeometry(layout::kCountdown);
+    v.level_img = picture(v.Panel50, QStringLiteral("level_img"), {layout::kGradePicture, artwork::kBadgeSize});
 
     v.Panel2 = panel(v.Panel49, "Panel2");
     roleLabel(v.Panel2, "cash1Caption", QStringLiteral("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
-        ->setGeometry(0, 5, 66, 30);
+        ->setGeometry(layout::kBankrollCaption);
     v.cash1 = label(v.Panel2, "cash1", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash1->setGeometry(70, 4, 160, 32);
+    v.cash1->setGeometry(layout::kBankroll);
     roleLabel(v.Panel2, "cash2Caption", QStringLiteral("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
-        ->setGeometry(236, 5, 80, 30);
+        ->setGeometry(layout::kChipAmountCaption);
     v.cash2 = label(v.Panel2, "cash2", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash2->setGeometry(320, 4, 110, 32);
+    v.cash2->setGeometry(layout::kChipAmount);
     v.zero_betting = button(v.Panel2, "zero_betting", QStringLiteral("취소"));
     v.zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
-    v.zero_betting->setGeometry(436, 4, 56, 32);
-    int left = 500;
+    v.zero_betting->setGeometry(layout::kCancelBets);
+    int left = layout::kChipsLeft;
     for (int i = 0; i < 5; ++i) {
         QPushButton* chip = button(v.Panel2, QStringLiteral("SpeedButton%1").arg(4 + i).toLatin1().constData(),
                                    format_limit(kChipValues[i]));
@@ -453,13 +330,13 @@ void MainWindow::buildChipBar()
         chip->setCheckable(true);
         chip->setIcon(QPixmap::fromImage(artwork::chip(kChipValues[i], kChipIconSize)));
         chip->setIconSize({kChipIconSize, kChipIconSize});
-        chip->setGeometry(left, 3, kChipWidth, 34);
+        chip->setGeometry(left, layout::kChipTop, layout::kChip.width(), layout::kChip.height());
         v.chips[i] = chip;
-        left += kChipWidth + kChipGap;
+        left += layout::kChip.width() + layout::kChipGap;
     }
     v.SpeedButton16 = button(v.Panel2, "SpeedButton16", QStringLiteral("재충전"));
     v.SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
-    v.SpeedButton16->setGeometry(left, 4, 76, 32);
+    v.SpeedButton16->setGeometry(QRect({left, layout::kRechargeTop}, layout::kRecharge));
     v.SpeedButton16->hide();
 }
 

@@ -47,6 +47,7 @@ TEST_F(StartUp, ContinuingGoesFullScreenAndOpensBetting)
     EXPECT_TRUE(find(QStringLiteral("autogame1"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("autogame11"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("Panel2"))->isEnabled());
+    EXPECT_TRUE(window.styleSheet().contains(QStringLiteral("#Panel41"))) << "the table's style sheet is built in";
     for (const char* floating : {"last_game", "Panel44", "Panel45", "Panel1"})
         EXPECT_FALSE(find(QLatin1String(floating))->isVisible()) << floating;
     if (!answerer->questionScreen.isNull() && !qEnvironmentVariableIsEmpty("TOVIX_SCREENSHOTS"))
