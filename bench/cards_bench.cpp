@@ -48,11 +48,14 @@ public:
     void showMessage(const QString&) override {}
     void showError(const QString&) override {}
     Answer askYesNo(const QString&) override { return Answer::No; }
+    bool askYesCancel(const QString&) override { return false; }
+    QString askText(const QString&, const QString&, bool) override { return {}; }
     void processMessages() override { turn(); }
     void pause(int) override { turn(); }
     bool openUrl(const QString&) override { return true; }
     bool openFile(const QString&) override { return true; }
     void setClipboardText(const QString&) override {}
+    QString clipboardText() const override { return {}; }
     QSize screenSize() const override { return {1920, 1080}; }
     bool isMainWindowActive() const override { return true; }
     void endProcess() override {}

@@ -1,12 +1,23 @@
 #include "app/program.h"
 
+#include "account/login_window.h"
+
 #include <QApplication>
 #include <QFont>
 
 Program::Program(const QString& gameFolder) : form(desktop, gameFolder), window(form, desktop)
 {
     desktop.setMainWindow(&window);
-    desktop.setBeforeMessages([this] { window.sync(); });
+    desktop.setBeforeMessages([this] {
+        window.sync();
+        if (login)
+            login->sync();
+    });
+    form.createLoginWindow = [this]() -> std::unique_ptr<LoginWindowLink> {
+        auto link = std::make_unique<LoginWindowLinkImpl>(desktop, form);
+        login = &link->window;
+        return link;
+    };
 }
 
 Program::~Program()

@@ -4,7 +4,10 @@
 #include "app/tform1.h"
 #include "platform/qt_desktop.h"
 
+#include <QPointer>
 #include <QString>
+
+class LoginWindow;
 
 // The running program: the Qt desktop, the main window's controller and its view, wired
 // together. The program entry runs one; GUI tests build one in the test process.
@@ -22,4 +25,6 @@ struct Program {
     QtDesktop desktop;
     TForm1 form;
     MainWindow window;
+    // The login window once the first show has made it; it stays for the rest of the run.
+    QPointer<LoginWindow> login;
 };

@@ -17,6 +17,10 @@ public:
     virtual void showError(const QString& text) = 0;
     // A confirmation box with Yes and No; Closed when dismissed without a button.
     virtual Answer askYesNo(const QString& text) = 0;
+    // A confirmation box with Yes and Cancel; true only for Yes.
+    virtual bool askYesCancel(const QString& text) = 0;
+    // A text prompt with an empty default; "" when cancelled. A masked prompt shows "*".
+    virtual QString askText(const QString& title, const QString& label, bool masked) = 0;
 
     // Lets queued events run (repaints, timer ticks, clicks, hotkeys) and returns.
     virtual void processMessages() = 0;
@@ -28,6 +32,7 @@ public:
     // Opens a local text file in the default viewer.
     virtual bool openFile(const QString& path) = 0;
     virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
 
     virtual QSize screenSize() const = 0;
     // Whether the main window is the active window (no other program or box in front).

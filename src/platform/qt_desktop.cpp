@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -22,22 +24,29 @@ void QtDesktop::syncView()
         beforeMessages_();
 }
 
+QWidget* QtDesktop::boxParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return mainWindow_;
+}
+
 void QtDesktop::showMessage(const QString& text)
 {
     syncView();
-    QMessageBox::information(mainWindow_, kTitle, text);
+    QMessageBox::information(boxParent(), kTitle, text);
 }
 
 void QtDesktop::showError(const QString& text)
 {
     syncView();
-    QMessageBox::critical(mainWindow_, kTitle, text);
+    QMessageBox::critical(boxParent(), kTitle, text);
 }
 
 Desktop::Answer QtDesktop::askYesNo(const QString& text)
 {
     syncView();
-    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, mainWindow_);
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, boxParent());
     QAbstractButton* yes = box.addButton(QMessageBox::Yes);
     QAbstractButton* no = box.addButton(QMessageBox::No);
     box.exec();
@@ -46,6 +55,28 @@ Desktop::Answer QtDesktop::askYesNo(const QString& text)
     if (box.clickedButton() == no)
         return Answer::No;
     return Answer::Closed;
+}
+
+bool QtDesktop::askYesCancel(const QString& text)
+{
+    syncView();
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, boxParent());
+    QAbstractButton* yes = box.addButton(QMessageBox::Yes);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString QtDesktop::askText(const QString& title, const QString& label, bool masked)
+{
+    syncView();
+    QInputDialog prompt(boxParent());
+    prompt.setObjectName(QStringLiteral("textPrompt"));
+    prompt.setWindowTitle(title);
+    prompt.setLabelText(label);
+    prompt.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    prompt.setTextValue(QString());
+    return prompt.exec() == QDialog::Accepted ? prompt.textValue() : QString();
 }
 
 void QtDesktop::processMessages()
@@ -77,6 +108,11 @@ bool QtDesktop::openFile(const QString& path)
 void QtDesktop::setClipboardText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtDesktop::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
 }
 
 QSize QtDesktop::screenSize() const

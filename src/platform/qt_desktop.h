@@ -18,17 +18,22 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     Answer askYesNo(const QString& text) override;
+    bool askYesCancel(const QString& text) override;
+    QString askText(const QString& title, const QString& label, bool masked) override;
     void processMessages() override;
     void pause(int ms) override;
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
     void setClipboardText(const QString& text) override;
+    QString clipboardText() const override;
     QSize screenSize() const override;
     bool isMainWindowActive() const override;
     void endProcess() override;
 
 private:
     void syncView();
+    // The window a box belongs to: the modal window in front (the login window), else the main one.
+    QWidget* boxParent() const;
 
     QPointer<QWidget> mainWindow_;
     std::function<void()> beforeMessages_;

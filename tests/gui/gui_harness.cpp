@@ -56,7 +56,9 @@ void ModalAnswerer::answer()
     }
     others.append(box->text());
     const QList<QAbstractButton*> buttons = box->buttons();
-    if (buttons.isEmpty())
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        yes->click();
+    else if (buttons.isEmpty())
         box->reject();
     else
         buttons.first()->click();
@@ -70,7 +72,7 @@ std::string test_configuration(const QString& serviceUrl)
         .toStdString();
 }
 
-ProgramFixture::ProgramFixture()
+ProgramFixture::ProgramFixture(bool withLogin)
 {
     ensure_gui_app();
     service.script("/time.php", ScriptedServer::text("20261214"));
@@ -79,6 +81,8 @@ ProgramFixture::ProgramFixture()
     qputenv("TOVIX_GAME_FOLDER", QFile::encodeName(folder.path()));
     qputenv("TOVIX_HOME_URL", service.baseUrl().toUtf8());
     program = std::make_unique<Program>(program_folder());
+    if (!withLogin)
+        program->form.createLoginWindow = {};
 }
 
 ProgramFixture::~ProgramFixture()

@@ -24,7 +24,7 @@ void ensure_gui_app();
 extern const QString kGameModeQuestion;
 
 // Answers the program's modal boxes while it lives: the game-mode question with the chosen
-// button, any other box with its first button, recording every text.
+// button, any other box with Yes if it has one, else its first button, recording every text.
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(QMessageBox::StandardButton questionAnswer);
@@ -50,7 +50,8 @@ std::string test_configuration(const QString& serviceUrl);
 // confirms every bankroll report, started and past its first show.
 class ProgramFixture : public ::testing::Test {
 protected:
-    ProgramFixture();
+    // Without the login window unless `withLogin`: the table's own tests start past it.
+    explicit ProgramFixture(bool withLogin = false);
     ~ProgramFixture() override;
 
     // Starts the program, answers the game-mode question, and returns once the first show

@@ -20,9 +20,31 @@ Desktop::Answer FakeDesktop::askYesNo(const QString& text)
     return answer;
 }
 
+bool FakeDesktop::askYesCancel(const QString& text)
+{
+    messages.push_back({Message::Confirmation, text});
+    if (confirmations.empty())
+        return false;
+    const bool yes = confirmations.front();
+    confirmations.pop_front();
+    return yes;
+}
+
+QString FakeDesktop::askText(const QString& title, const QString& label, bool masked)
+{
+    prompts.append(title + u'|' + label + (masked ? QStringLiteral("|*") : QString()));
+    if (textEntries.empty())
+        return {};
+    QString entry = textEntries.front();
+    textEntries.pop_front();
+    return entry;
+}
+
 void FakeDesktop::processMessages()
 {
     ++messageLoops;
+    if (duringEveryMessageLoop)
+        duringEveryMessageLoop();
 }
 
 void FakeDesktop::pause(int ms)

@@ -1,0 +1,161 @@
+// Registration of new members and the password change with a mailed code.
+#include "account/tform2.h"
+#include "app/number_text.h"
+#include "platform/desktop.h"
+#include "service/requests.h"
+#include "service/web_page.h"
+
+#include <exception>
+
+namespace {
+constexpr qsizetype kLongestId = 50;
+constexpr qsizetype kLongestPassword = 20;
+constexpr qsizetype kShortestPassword = 7;
+constexpr int kPasswordChangeWaitMs = 300;
+const QString kForbiddenInPassword = QStringLiteral("=&,?/+ ");
+
+const QString kEmailNeeded = QStringLiteral("이메일주소로 가입이가능하세요.");
+const QString kWrongCode = QStringLiteral("암호변경코드가 올바르지 않습니다.");
+// The service's answer when the code it mailed does not match or has run out.
+const QString kCodeRefused = QStringLiteral("암호변경코드가 올바르지 않거나 만료되었습니다.");
+
+const QString kPasswordMessages[3] = {
+    QStringLiteral("암호길이체크:20자리이하로 작성하셔야합니다."),
+    QStringLiteral("암호체크: 암호는7자리이상으로 작성하셔야 합니다."),
+    QStringLiteral("암호에 포함할 수 없는 문자:= & , ? / + 공란"),
+};
+}  // namespace
+
+int password_rule_broken(const QString& password)
+{
+    const qsizetype bytes = password.toUtf8().size();
+    if (bytes > kLongestPassword)
+        return 1;
+    if (bytes < kShortestPassword)
+        return 2;
+    for (QChar c : password) {
+        if (kForbiddenInPassword.contains(c))
+            return 3;
+    }
+    return 0;
+}
+
+QString password_refusal(const QString& password)
+{
+    const int rule = password_rule_broken(password);
+    return rule == 0 ? QString() : kPasswordMessages[rule - 1];
+}
+
+void TForm2::id_check_buttonClick()
+{
+    state.id_check_button = false;
+    state.id_check_buttonHint = QStringLiteral("no");
+    if (!state.myid1.contains(u'@')) {
+        desktop.showMessage(kEmailNeeded);
+        state.focus = QStringLiteral("myid1");
+        return;
+    }
+    lowerCaseId();
+    const QString answer = ask(Request::member_check, {state.myid1});
+    processMessages();
+    if (answer == u"error") {
+        desktop.showMessage(QStringLiteral("인터넷접속에 문제가 있습니다."));
+        return;
+    }
+    const QString digits = extractnumbers(answer);
+    const qint32 found = to_int32(digits);
+    state.Label5 = digits;
+    if (found == 0) {
+        desktop.showMessage(QStringLiteral("중복체크가 완료되었습니다."));
+        state.id_check_button = false;
+        state.id_check_buttonHint = QStringLiteral("ok");
+    } else {
+        desktop.showMessage(QStringLiteral("이미 가입되어있는 이메일주소입니다."));
+        state.id_check_buttonHint = QStringLiteral("no");
+    }
+    state.id_check_button = state.id_check_buttonHint != u"ok";
+}
+
+void TForm2::Join_memberClick()
+{
+    lowerCaseId();
+    if (state.id_check_buttonHint != u"ok") {
+        desktop.showMessage(QStringLiteral("중복아이디검사를 먼저 진행해주세요."));
+        return;
+    }
+    if (!state.myid1.contains(u'@')) {
+        desktop.showMessage(kEmailNeeded);
+        state.focus = QStringLiteral("myid1");
+        return;
+    }
+    if (state.myid1.toUtf8().size() > kLongestId) {
+        desktop.showMessage(QStringLiteral("아이디길이체크:50자리이하로 작성하셔야합니다."));
+        state.focus = QStringLiteral("myid1");
+        return;
+    }
+    if (const int rule = password_rule_broken(state.mypassword1); rule != 0) {
+        desktop.showMessage(kPasswordMessages[rule - 1]);
+        if (rule != 3)
+            state.focus = QStringLiteral("mypassword1");
+        return;
+    }
+    if (state.mypassword2 != state.mypassword1) {
+        desktop.showMessage(QStringLiteral("암호체크: 암호가 동일한지 체크해주세요."));
+        state.check_pass_panel = true;
+        state.focus = QStringLiteral("mypassword2");
+        return;
+    }
+
+    QString answer;
+    bool joined = false;
+    try {
+        answer = ask(Request::member_join, {state.myid1, state.mypassword1});
+        state.Label5 = answer;
+        processMessages();
+        answer = answer.trimmed();
+        joined = answer.contains(QStringLiteral("true"));
+    } catch (const std::exception&) {
+        answer = answer.trimmed();
+    }
+    if (joined)
+        desktop.showMessage(QStringLiteral("성공적으로 회원가입하였습니다."));
+    else
+        desktop.showMessage(QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:") + answer);
+    state.Join_member = !joined;
+    state.check_pass_panel = !joined;
+    state.id_check_button = !joined;
+}
+
+void TForm2::SpeedButton4Click()
+{
+    // The service makes the code and mails it; the id goes as typed.
+    const QString id = state.myid1;
+    ask(Request::formmail, {id, QString()});
+    processMessages();
+    desktop.showMessage(QStringLiteral("이메일 \"") + id +
+                        QStringLiteral("\"을 열어서 암호변경코드를 확인하고 다음창에 입력해주세요."));
+    const QString code =
+        desktop.askText(QStringLiteral("암호면경1단계"), QStringLiteral("암호변경코드:"), false).trimmed();
+    if (code.isEmpty()) {
+        desktop.showMessage(kWrongCode);
+        return;
+    }
+    const QString password = desktop.askText(QStringLiteral("암호면경2단계"), QStringLiteral("변경할 암호입력:"), true);
+    if (const QString refusal = password_refusal(password); !refusal.isEmpty()) {
+        desktop.showMessage(refusal);
+        return;
+    }
+    const QString answer = ask(Request::member_pass, {id, password, code});
+    processMessages();
+    desktop.pause(kPasswordChangeWaitMs);
+    processMessages();
+    if (answer.contains(QStringLiteral("ok"))) {
+        // Only a password the service took replaces the one the windows sign in with.
+        state.mypassword1 = password;
+        desktop.showMessage(QStringLiteral("암호변경이 성공적으로 완료되었습니다."));
+    } else if (withoutLineBreaks(answer) == kCodeRefused) {
+        desktop.showMessage(kWrongCode);
+    } else {
+        desktop.showMessage(QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:") + answer);
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "account/login_state.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class Desktop;
+class TForm1;
+enum class Request;
+
+// The login window's controller: owns the login state and carries every operation of the
+// login window. Each operation is defined in the file of its job; this header is the one
+// index of them all.
+class TForm2 {
+public:
+    TForm2(Desktop& desktop, TForm1& form1);
+    TForm2(const TForm2&) = delete;
+    TForm2& operator=(const TForm2&) = delete;
+
+    LoginState state;
+
+    // Runs one handler as the event loop does: an error ends the handler and is shown by
+    // the application-wide error report; the window goes on.
+    void run(void (TForm2::*handler)());
+    void run(const std::function<void()>& handler);
+
+    // ---- Opening, login and leaving (account/login.cpp) ------------------------------------
+    void FormCreate();
+    void FormShow();
+    void open_iniClick();
+    void save_iniClick();
+    void login_buttonClick();
+    void myid1KeyPress(QChar key);
+    void mypassword1KeyPress(QChar key);
+    void myid1Change();
+    void CheckBox2Change();
+    void game_runClick();
+    void SpeedButton2Click();  // leave
+
+    // ---- What the player types or ticks (account/login.cpp) --------------------------------
+    void setMyid1(const QString& text);  // runs myid1Change when the text changes
+    void setMypassword1(const QString& text);
+    void setMypassword2(const QString& text);
+    void setCheckBox1(bool on);
+    void setCheckBox2(bool on);  // runs CheckBox2Change
+    void setSendCoinAddress(const QString& text);
+    void setSendCash(qint32 amount);  // runs send_cashChange when the amount changes
+    void setPage(int index);
+
+    // ---- Registration and password change (account/registration.cpp) ----------------------
+    void id_check_buttonClick();
+    void Join_memberClick();
+    void SpeedButton4Click();
+
+    // ---- Wallet (account/wallet.cpp) --------------------------------------------------------
+    void check_balancemClick();
+    void SpeedButton10Click();  // wallet -> game coins
+    void SpeedButton11Click();  // game coins -> wallet
+    void SpeedButton9Click();   // transfer to another wallet
+    void ComboBox1Change(int index);
+    void send_cashChange();
+    void SpeedButton7Click();   // copy the wallet address
+    void SpeedButton8Click();   // paste the receiver address
+    void SpeedButton3Click();   // sent history
+    void SpeedButton5Click();   // received history
+    void SpeedButton13Click();  // sent history, large
+    void SpeedButton12Click();  // received history, large
+
+    // ---- Version gate and update (account/version.cpp) -------------------------------------
+    void applyVersionGate();
+    void version_buttonClick();
+    void new_downloadClick();
+
+    // The preset amounts of ComboBox1, by position, with their captions.
+    struct Preset {
+        const char* caption;
+        qint32 amount;
+    };
+    static const std::array<Preset, 10> kPresets;
+
+private:
+    // Lets the message loop run, so the windows repaint and clicks can arrive.
+    void processMessages();
+    // Appends a line to the main window's progress trace.
+    void trace(const QString& line);
+    // The answer of one request to the script address `myurl`.
+    QString ask(Request request, const QStringList& values);
+    // The member's id and password, as the requests that end with them carry them.
+    QStringList credentials() const;
+    // The answer of one request that starts with the member's id and password, then the values.
+    QString askAsMember(Request request, const QStringList& values = {});
+    // The digits of a numeric answer as a number; a conversion error when there are none.
+    static qint32 numberOf(const QString& answer);
+    // Lower-cases the id (letters A-Z only), as a change of the text.
+    void lowerCaseId();
+    // The end of the modal step with the result OK; `out_form2` set when the game does not start.
+    void endModal(bool leaving);
+    // Hides the main window's grade icon and home page buttons and writes the developer files.
+    void leaveMainWindowFiles();
+
+    // One move between wallet and game coins: the checks, then the request.
+    struct Move {
+        qint32 LoginState::*holdings;  // the balance the coins come from
+        Request request;
+        const QString floorMessage;
+    };
+    void moveCoins(const Move& move);
+    // Whether the member's game and wallet coins together are at the floor or below it.
+    bool atBalanceFloor() const;
+    // A number from the service in one of the member panel's pairs.
+    void showBalance(qint32 LoginState::*number, QString LoginState::*text, qint32 value);
+    // Writes a history to the trace file and opens it in the text viewer.
+    void showLarge(const QStringList& lines);
+
+    Desktop& desktop;
+    TForm1& form1;
+    bool left_ = false;  // the leave operation has run
+};
+
+// Whether `password` may be used; the message of the first rule it breaks, or "".
+// Lengths count the bytes of its UTF-8 text.
+QString password_refusal(const QString& password);
+// The index of the rule `password_refusal` reports (1 length above 20, 2 below 7,
+// 3 a forbidden character), 0 when it passes.
+int password_rule_broken(const QString& password);
+// Letters A-Z in lower case; every other character as it is.
+QString lower_case_ascii(const QString& text);
+// The lines of a text as a list box takes them: CR LF, CR and LF all end a line, and a
+// break at the very end starts no further line.
+QStringList answer_lines(const QString& text);
+// Writes lines to a file, each ended by CR LF, replacing the file atomically; throws on failure.
+void write_lines(const QString& path, const QStringList& lines);
