@@ -10,7 +10,6 @@
 #include "storage/ini_file.h"
 #include "storage/protected_password.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <exception>
@@ -36,15 +35,6 @@ QString program_information(const QString& homeUrl)
                "바카라게임을 연습할 수 있도록\r\n개발된 바카라연습 게임프로그램입니다.");
 }
 }  // namespace
-
-QStringList answer_lines(const QString& text)
-{
-    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(kBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 void write_lines(const QString& path, const QStringList& lines)
 {
@@ -138,7 +128,7 @@ void TForm2::open_iniClick()
     state.number_b.clear();
     state.number_c.clear();
     try {
-        state.ListBox4 = answer_lines(ask(Request::listbox4, {}));
+        state.ListBox4 = text_lines(ask(Request::listbox4, {}));
         processMessages();
     } catch (const std::exception&) {
         // The configuration is fetched on a best-effort basis; what it did not bring stays.

@@ -56,6 +56,8 @@ public:
 
     void showModal() override;
     bool out_form2() const override { return form.state.out_form2; }
+    QString myid1() const override { return form.state.myid1; }
+    QString mypassword1() const override { return form.state.mypassword1; }
     void SpeedButton2Click() override;
 
     TForm2 form;

@@ -73,7 +73,6 @@ public:
     // ---- Version gate and update (account/version.cpp) -------------------------------------
     void applyVersionGate();
     void version_buttonClick();
-    void new_downloadClick();
 
     // The preset amounts of ComboBox1, by position, with their captions.
     struct Preset {
@@ -129,8 +128,5 @@ QString password_refusal(const QString& password);
 int password_rule_broken(const QString& password);
 // Letters A-Z in lower case; every other character as it is.
 QString lower_case_ascii(const QString& text);
-// The lines of a text as a list box takes them: CR LF, CR and LF all end a line, and a
-// break at the very end starts no further line.
-QStringList answer_lines(const QString& text);
 // Writes lines to a file, each ended by CR LF, replacing the file atomically; throws on failure.
 void write_lines(const QString& path, const QStringList& lines);

@@ -21,11 +21,6 @@ void TForm2::version_buttonClick()
     desktop.showMessage(
         QStringLiteral("[새버전다운로드 진행안내]\r\n프로그램이 종료되고\r\n다운로드링크로 연결될겁니다."
                        "\r\n새버전을 다운로드후 설치해주세요"));
-    new_downloadClick();
+    form1.new_downloadClick();
     form1.state.closeRequested = true;
-}
-
-void TForm2::new_downloadClick()
-{
-    desktop.openUrl(form1.state.myurl3);
 }

@@ -3,7 +3,6 @@
 #include "account/tform2.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
-#include "assets/artwork.h"
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "service/web_page.h"
@@ -15,17 +14,6 @@ namespace {
 // Moving and sending coins stop while game and wallet coins together are no more than this.
 constexpr qint64 kBalanceFloor = 500000;
 constexpr int kRecheckWaitMs = 300;
-
-// The badge level of a grade value (1..10).
-int grade_level(qint32 grade)
-{
-    static const qint32 kAbove[9] = {100000000, 10000000, 1000000, 100000, 10000, 5000, 1000, 500, 100};
-    for (int i = 0; i < 9; ++i) {
-        if (grade > kAbove[i])
-            return 10 - i;
-    }
-    return 1;
-}
 
 const QString kAboveHoldings = QStringLiteral("송금액이 보유금액보다 커서 실행이불가합니다.");
 
@@ -61,7 +49,7 @@ void TForm2::check_balancemClick()
     const QString grade = askAsMember(Request::member_b);
     processMessages();
     showBalance(&LoginState::number_bb, &LoginState::number_b, numberOf(grade));
-    form1.state.level_img = artwork::grade_badge(grade_level(state.number_bb));
+    form1.showGradeBadge(state.number_bb);
     const QString wallet = askAsMember(Request::member_c);
     processMessages();
     showBalance(&LoginState::number_cc, &LoginState::number_c, numberOf(wallet));
@@ -208,12 +196,12 @@ void TForm2::SpeedButton8Click()
 
 void TForm2::SpeedButton3Click()
 {
-    state.ListBox1 = answer_lines(ask(Request::bank_send, QStringList{state.my_coin_address} + credentials()));
+    state.ListBox1 = text_lines(ask(Request::bank_send, QStringList{state.my_coin_address} + credentials()));
 }
 
 void TForm2::SpeedButton5Click()
 {
-    state.ListBox2 = answer_lines(ask(Request::bank_get, QStringList{state.my_coin_address} + credentials()));
+    state.ListBox2 = text_lines(ask(Request::bank_get, QStringList{state.my_coin_address} + credentials()));
 }
 
 void TForm2::showLarge(const QStringList& lines)

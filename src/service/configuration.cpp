@@ -7,20 +7,6 @@
 #include "service/requests.h"
 #include "service/web_page.h"
 
-#include <QRegularExpression>
-
-namespace {
-QStringList text_lines(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    // A final line break ends the last line; it does not start another.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-}  // namespace
-
 // Each line is applied in turn; a missing line or a limit that is not a whole number ends
 // the step there, and the fields after it keep their defaults.
 void TForm1::get_webClick()

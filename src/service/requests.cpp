@@ -1,6 +1,7 @@
 // The catalogue of service requests and the one way their addresses are built.
 #include "service/requests.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <map>
@@ -78,4 +79,14 @@ QString withoutLineBreaks(const QString& answer)
     text.remove(u'\r');
     text.remove(u'\n');
     return text;
+}
+
+QStringList text_lines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // A final line break ends the last line; it does not start another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }

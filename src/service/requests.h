@@ -52,3 +52,7 @@ QString defaultHomeUrl();
 
 // The answer with its line breaks removed: CR LF pairs first, then lone CRs, then lone LFs.
 QString withoutLineBreaks(const QString& answer);
+
+// The lines of an answer as a list box takes them: CR LF, CR and LF each end a line, and a
+// final line break starts no further line.
+QStringList text_lines(const QString& text);
