@@ -146,7 +146,7 @@ void run_child(const QString& phase, const ServiceRun& service, const QString& g
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-TEST(LoginService, RegisterMoveSendChangePasswordPlayLeaveAndContinue)
+TEST(LoginService, RegisterMoveSendChangePasswordUpdateAndStoppedService)
 {
     if (qEnvironmentVariableIsSet(kChildSwitch))
         GTEST_SKIP() << "the parent's half";
