@@ -18,6 +18,11 @@ Mt19937Block::Mt19937Block(result_type seed)
         state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
 }
 
+// Built twice where the compiler can, once for processors with 256-bit vectors; the loader
+// picks the one this processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void Mt19937Block::refill()
 {
     std::uint32_t* x = state_.data();

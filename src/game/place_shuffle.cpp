@@ -106,6 +106,29 @@ private:
 };
 #endif
 
+#if defined(__SSE2__)
+// Four draws of the index loop at once, for the ranges n, n-1, n-2 and n-3 (n at least 4): the
+// high halves of the four products, or false when a number may be rejected (a low half below
+// its range), which the one-by-one loop then handles.
+bool draw_four(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* draws)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+    const __m128i ranges = _mm_sub_epi32(_mm_set1_epi32(static_cast<int>(n)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i even = _mm_mul_epu32(x, ranges);  // the 64-bit products of lanes 0 and 2
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(ranges, 32));  // lanes 1 and 3
+    const __m128i lowHalves = _mm_set1_epi64x(0xffffffff);
+    const __m128i high = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(lowHalves, odd));
+    const __m128i low = _mm_or_si128(_mm_and_si128(even, lowHalves), _mm_slli_epi64(odd, 32));
+    // Unsigned comparison with the signed instruction: both sides with their top bit flipped.
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i below = _mm_cmplt_epi32(_mm_xor_si128(low, flip), _mm_xor_si128(ranges, flip));
+    if (_mm_movemask_epi8(below) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(draws), high);
+    return true;
+}
+#endif
+
 // Entry i of `to` is the entry of `from` at the draws[i]-th place not taken yet.
 template <int Vectors, class Select>
 void take_in_order(const std::uint8_t* from, std::uint8_t* to, const std::uint32_t* draws, int n, Select select)
@@ -155,6 +178,11 @@ void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
         const std::span<const std::uint32_t> numbers = rng.pending();
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
+#if defined(__SSE2__)
+        for (; used + 4 <= usable; used += 4, i += 4)
+            if (!draw_four(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws_.data() + i))
+                break;
+#endif
         for (; used < usable; ++used, ++i) {
             const auto n = static_cast<std::uint32_t>(count - i);
             const std::uint64_t product = std::uint64_t{numbers[static_cast<std::size_t>(used)]} * n;
@@ -170,6 +198,11 @@ void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
     }
 }
 
+// Built twice where the compiler can, once for processors with 256-bit vectors (fewer
+// instructions in the loops above); the loader picks the one this processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void PlaceShuffle::shuffle(std::uint8_t* places, int count, Mt19937Block& rng)
 {
     if (count < 0 || count > kMaxPlaces)

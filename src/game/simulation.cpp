@@ -4,57 +4,133 @@
 #include "game/coup_fields.h"
 #include "game/place_shuffle.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 
-void tally_coup(const Coup& coup, SimulationTotals& totals)
+namespace {
+
+// The place of "no card" in the tables below, after the deck's 52 places.
+constexpr int kNoPlace = kDeckSize;
+constexpr int kLargestCode = 403;
+
+// What settles a coup besides its totals, by the places of its cards in the master deck:
+// whether two cards pair and whether the Banker's third card is a picture. Each entry is
+// asked of the payout rule once.
+struct SettlementTables {
+    std::array<std::uint8_t, kLargestCode + 1> place{};
+    std::array<std::uint8_t, kDeckSize * kDeckSize> pairs{};
+    std::array<std::uint8_t, kDeckSize + 1> picture{};
+
+    SettlementTables()
+    {
+        const auto& deck = master_deck();
+        place.fill(kNoPlace);
+        for (int p = 0; p < kDeckSize; ++p) {
+            place[static_cast<std::size_t>(deck[p])] = static_cast<std::uint8_t>(p);
+            for (int q = 0; q < kDeckSize; ++q)
+                pairs[static_cast<std::size_t>(p * kDeckSize + q)] = codes_pair(deck[p], deck[q]);
+            CoupCards third;
+            third.card6 = deck[p];
+            picture[static_cast<std::size_t>(p)] = coup_returns(third, Bets{}).picture;
+        }
+    }
+
+    bool pair(int first, int second) const
+    {
+        return pairs[place[static_cast<std::size_t>(first)] * std::size_t{kDeckSize} +
+                     place[static_cast<std::size_t>(second)]];
+    }
+};
+
+// A coup's returns depend on its cards only through the totals, the two pairs and the
+// picture: coups are counted by these, and each kind is settled once, with one of its coups.
+class CoupKinds {
+public:
+    explicit CoupKinds(const SettlementTables& tables) : tables_(tables) {}
+
+    void add(const Coup& coup)
+    {
+        const auto& c = coup.cards;
+        int kind = coup.ptotal * 10 + coup.btotal;
+        kind = kind * 2 + tables_.pair(c[0], c[1]);
+        kind = kind * 2 + tables_.pair(c[3], c[4]);
+        kind = kind * 2 + tables_.picture[tables_.place[static_cast<std::size_t>(c[5])]];
+        if (counts_[static_cast<std::size_t>(kind)]++ == 0)
+            samples_[static_cast<std::size_t>(kind)] = coup;
+    }
+
+    void settle(SimulationTotals& totals) const
+    {
+        for (std::size_t kind = 0; kind < counts_.size(); ++kind)
+            if (counts_[kind] > 0)
+                tally_coup(samples_[kind], totals, counts_[kind]);
+    }
+
+private:
+    static constexpr int kKinds = 10 * 10 * 2 * 2 * 2;
+    const SettlementTables& tables_;
+    std::array<qint64, kKinds> counts_{};
+    std::array<Coup, kKinds> samples_{};
+};
+
+}  // namespace
+
+void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
 {
     Bets bets;
     bets.p1cash = bets.b1cash = bets.p2cash = bets.b2cash = kSimulationStake;
     bets.p3cash = bets.b3cash = bets.picture_cash = kSimulationStake;
     // Each box's return depends on its own bet only, so one settlement serves all seven.
     const CoupReturns r = coup_returns(coup_cards(coup), bets);
-    ++totals.coups;
-    totals.player += r.letter == 'P';
-    totals.banker += r.letter == 'B' || r.letter == 'S';
-    totals.banker6 += r.letter == 'S';
-    totals.tie += r.letter == 'T';
-    totals.player_pair += r.playerPair;
-    totals.banker_pair += r.bankerPair;
-    totals.picture += r.picture;
+    totals.coups += times;
+    totals.player += times * (r.letter == 'P');
+    totals.banker += times * (r.letter == 'B' || r.letter == 'S');
+    totals.banker6 += times * (r.letter == 'S');
+    totals.tie += times * (r.letter == 'T');
+    totals.player_pair += times * r.playerPair;
+    totals.banker_pair += times * r.bankerPair;
+    totals.picture += times * r.picture;
     BoxReturns& sum = totals.returns;
-    sum.player += r.player;
-    sum.banker += r.banker;
-    sum.tie += r.tie;
-    sum.super6 += r.super6;
-    sum.player_pair += r.playerPairReturn;
-    sum.banker_pair += r.bankerPairReturn;
-    sum.picture += r.pictureReturn;
+    sum.player += times * r.player;
+    sum.banker += times * r.banker;
+    sum.tie += times * r.tie;
+    sum.super6 += times * r.super6;
+    sum.player_pair += times * r.playerPairReturn;
+    sum.banker_pair += times * r.bankerPairReturn;
+    sum.picture += times * r.pictureReturn;
 }
 
 SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng)
 {
+    static const SettlementTables tables;
+    const auto kinds = std::make_unique<CoupKinds>(tables);
     SimulationTotals totals;
     PlaceShuffle shuffle;
     const auto& deck = master_deck();
-    std::vector<std::uint8_t> places(static_cast<std::size_t>(decks) * kDeckSize);
+    std::vector<std::uint8_t> unshuffled(static_cast<std::size_t>(decks) * kDeckSize);
+    for (std::size_t i = 0; i < unshuffled.size(); ++i)
+        unshuffled[i] = static_cast<std::uint8_t>(i % kDeckSize);
+    std::vector<std::uint8_t> places(unshuffled.size());
     std::vector<int> shoe;
     shoe.reserve(places.size());
     Coup coup;
-    while (totals.coups < coups) {
-        for (std::size_t i = 0; i < places.size(); ++i)
-            places[i] = static_cast<std::uint8_t>(i % kDeckSize);
+    qint64 played = 0;
+    while (played < coups) {
+        places = unshuffled;
         shuffle.shuffle(places.data(), static_cast<int>(places.size()), rng);
-        shoe.clear();
-        for (std::uint8_t place : places)
-            shoe.push_back(deck[place]);
+        shoe.resize(places.size());
+        std::transform(places.begin(), places.end(), shoe.begin(), [&](std::uint8_t place) { return deck[place]; });
         ++totals.shoes;
         cut_and_burn(shoe, rng);
         std::size_t next = 0;
         const auto nextCard = [&] { return shoe[next++]; };
-        while (totals.coups < coups && shoe.size() - next >= std::size_t{kEndOfShoe}) {
+        for (; played < coups && shoe.size() - next >= std::size_t{kEndOfShoe}; ++played) {
             deal_coup(nextCard, coup);
-            tally_coup(coup, totals);
+            kinds->add(coup);
         }
     }
+    kinds->settle(totals);
     return totals;
 }

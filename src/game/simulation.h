@@ -30,8 +30,8 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
     trim_shoe_back(shoe, rng);
 }
 
-// Settles one coup with kSimulationStake on every box and adds it to `totals`.
-void tally_coup(const Coup& coup, SimulationTotals& totals);
+// Settles one coup with kSimulationStake on every box and adds it `times` times to `totals`.
+void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times = 1);
 
 // Plays shoes of `decks` decks the way the table does (new shoe, cut and burn, coups while
 // at least kEndOfShoe cards remain) until `coups` coups are dealt. Each shoe is the one the

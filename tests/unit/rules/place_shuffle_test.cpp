@@ -36,7 +36,9 @@ TEST(PlaceShuffle, OrdersPlacesAsTheListShuffleForEveryDeckCount)
 {
     // 1, 8 and 24 decks fill one, two and three vectors of word counts.
     for (int decks : {1, 8, 10, 24}) {
-        for (std::uint32_t seed : {3u, 40u}) {
+        // With 8 decks, seeds 6726 and 68001 draw a number that may be rejected (its product's low
+        // half below the range), which the four-at-once draw leaves to the one-by-one draw.
+        for (std::uint32_t seed : {3u, 40u, 6726u, 68001u}) {
             SCOPED_TRACE(testing::Message() << decks << " decks, seed " << seed);
             std::vector<std::uint8_t> list, work;
             for (int d = 0; d < decks; ++d)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST(CutAndBurn, BurnsTheFirstCardAndItsCountThenTrimsTheBack)
 {
     const struct {
@@ -29,6 +31,22 @@ TEST(CutAndBurn, BurnsTheFirstCardAndItsCountThenTrimsTheBack)
     }
 }
 
+namespace {
+// Every count and return of `t` is the one of `expected` (the shoes aside).
+void expect_same_counts(const SimulationTotals& t, const SimulationTotals& expected)
+{
+    EXPECT_EQ(t.coups, expected.coups);
+    const PerOutcome<qint64>& a = t;
+    const PerOutcome<qint64>& b = expected;
+    EXPECT_EQ(std::tie(a.player, a.banker, a.banker6, a.tie, a.player_pair, a.banker_pair, a.picture),
+              std::tie(b.player, b.banker, b.banker6, b.tie, b.player_pair, b.banker_pair, b.picture));
+    const BoxReturns& r = t.returns;
+    const BoxReturns& s = expected.returns;
+    EXPECT_EQ(std::tie(r.player, r.banker, r.tie, r.super6, r.player_pair, r.banker_pair, r.picture),
+              std::tie(s.player, s.banker, s.tie, s.super6, s.player_pair, s.banker_pair, s.picture));
+}
+}  // namespace
+
 TEST(Simulation, PlaysEachShoeDownToTheEnd)
 {
     // Replays the first shoe by hand: its coups end when fewer than 7 cards are left.
@@ -46,9 +64,7 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
         Mt19937Block a(seed), b(seed);
         const SimulationTotals oneShoe = simulate_coups(byHand.coups, kDecksPerShoe, a);
         EXPECT_EQ(oneShoe.shoes, 1);
-        EXPECT_EQ(oneShoe.player, byHand.player);
-        EXPECT_EQ(oneShoe.banker, byHand.banker);
-        EXPECT_EQ(oneShoe.returns.picture, byHand.returns.picture);
+        expect_same_counts(oneShoe, byHand);
         const SimulationTotals twoShoes = simulate_coups(byHand.coups + 1, kDecksPerShoe, b);
         EXPECT_EQ(twoShoes.shoes, 2);
         EXPECT_EQ(twoShoes.coups, byHand.coups + 1);
