@@ -32,11 +32,18 @@ void TForm1::FormShow()
     trace(QStringLiteral("폼쇼-카드덮기소스진행"));
     processMessages();
 
+    // A saved game that cannot be restored is reported; the table still opens.
     if (desktop.askYesNo(kGameModeQuestion) == Desktop::Answer::Yes) {
         state.last_game = false;
         processMessages();
+        run([this] {
+            reset_but_mycashClick();
+            openfClick();
+        });
+        processMessages();
         Button1Click();
     } else {
+        run(&TForm1::openfClick);
         openBetting();
     }
     offerRecharge();
@@ -55,6 +62,7 @@ void TForm1::leaveTable()
         if (!state.SpeedButton3)
             return;
         zero_bettingClick();
+        savefClick();
     }
     desktop.showMessage(QStringLiteral("게임을 종료합니다."));
 }
@@ -83,6 +91,12 @@ void TForm1::FormDestroy()
         Form2->SpeedButton2Click();
     else
         desktop.endProcess();
+}
+
+void TForm1::remove_screenClick()
+{
+    reset_but_mycashClick();
+    openfClick();
 }
 
 void TForm1::Panel41DblClick()

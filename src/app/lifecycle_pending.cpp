@@ -9,4 +9,3 @@ void TForm1::FormCreate()
     } catch (...) {
     }
 }
-void TForm1::remove_screenClick() {}

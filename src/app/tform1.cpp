@@ -4,6 +4,7 @@
 #include "app/errors.h"
 #include "app/layout.h"
 #include "platform/desktop.h"
+#include "storage/file_batch.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -12,6 +12,9 @@
 #include <random>
 
 class Desktop;
+class FileBatch;
+enum class Request;
+class QObject;
 
 // What the main window needs of the login window `Form2`.
 class LoginWindowLink {
@@ -168,6 +171,14 @@ public:
     void draw_sixClick();
     void Button26Click();
 
+    // ---- Game save and restore, snapshot and reset (storage/*.cpp) ---------------------------
+    void savefClick();
+    void openfClick();
+    void save_numsClick();
+    void open_numsClick();
+    void reset_but_mycashClick();
+    void IniPropStorage1RestoreProperties(QObject* Sender);
+
     // The folder of the game files, and a file in it.
     const QString& gameFolder() const { return folder_; }
     QString gameFile(const QString& name) const;
@@ -237,8 +248,7 @@ private:
 
     // Roads helpers (roads/*.cpp).
     // A side is 0 Banker or 1 Player (the radio groups' indices); -1 is a main-road tie.
-    // Keeps the road positions from before a main-road entry (the coordinate snapshot); it is
-    // empty until the snapshot file exists.
+    // Keeps the road positions from before a main-road entry (the coordinate snapshot).
     void takeCoordinateSnapshot();
     void mainRoadEntry(int side, const QImage& symbol);
     // Sets the side, moves the main road's counters and stamps the mark.
@@ -254,6 +264,26 @@ private:
     void swapRoadSymbols(int road, bool towardsPlayer);
     void advanceDerivedRoad(int road, const QImage& symbol);
 
+    // Storage helpers (storage/*.cpp).
+    // Runs `body` with every game file it writes held back, then writes them all together or,
+    // on any failure, none of them; a nested call joins the outer one.
+    void inOneBatch(const std::function<void()>& body);
+    // A game file written, or removed, within the open batch (or in one of its own).
+    void writeGameFile(const QString& name, const QByteArray& bytes);
+    void removeGameFile(const QString& name);
+    // The member's coins from a service request (game or wallet coins): the answer's digits,
+    // 0 when the request fails or has none.
+    qint32 memberAmount(Request request);
+    void restoreSettings();
+    void restoreRecordLists();
+    void restoreRoadPictures();
+    void restoreTableState();
+    void restorePictures();
+    void restoreShoe();
+
     Desktop& desktop;
     QString folder_;
+    std::unique_ptr<FileBatch> batch_;
+    // A save or restore is under way: the round cycle waits.
+    bool storageBusy_ = false;
 };

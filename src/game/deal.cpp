@@ -54,8 +54,11 @@ void TForm1::replaceShoe()
     state.last_game = false;
     state.autogame1 = false;
     state.autogame11 = true;
-    // Seam: the table reset (reset_but_mycashClick) and the restore of the kept settings
-    // (openfClick) run here, before the new shoe is built.
+    // A restore that fails is reported, and the new shoe is built all the same.
+    run([this] {
+        reset_but_mycashClick();
+        openfClick();
+    });
     SpeedButton1Click();
     state.Panel44Left = state.Width / 2 - layout::kCutPanel.width() / 2;
     state.Panel44 = true;

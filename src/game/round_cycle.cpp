@@ -24,7 +24,7 @@ enum Marker : qint32 {
 
 bool TForm1::cycleIdle() const
 {
-    return loginLeft() || !state.autogame1 || state.Panel44 || state.Panel45 ||
+    return loginLeft() || storageBusy_ || !state.autogame1 || state.Panel44 || state.Panel45 ||
            !desktop.isMainWindowActive();
 }
 

@@ -207,7 +207,11 @@ void TForm1::closeAnnouncement(qint64 wintotal)
     zero_bettingClick();
     offerRecharge();
     processMessages();
-    save_picClick();
+    // The coup's game files and road pictures reach the disk together.
+    inOneBatch([this] {
+        savefClick();
+        save_picClick();
+    });
     processMessages();
     state.gameListBoxHint = QString::number(state.gameListBox.size());
 }

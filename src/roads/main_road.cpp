@@ -46,8 +46,6 @@ void TForm1::Button10Click()
     sixRowEntry(road_symbol(Symbol::Image15));
 }
 
-void TForm1::takeCoordinateSnapshot() {}
-
 void TForm1::mainRoadEntry(int side, const QImage& symbol)
 {
     run_with_closing(

@@ -3,6 +3,8 @@
 #include "app/tform1.h"
 #include "assets/artwork.h"
 #include "roads/road_fields.h"
+#include "storage/bmp_picture.h"
+#include "storage/game_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,22 +28,6 @@ constexpr List kClearedLists[] = {&TableState::gameListBox, &TableState::mainbox
                                   &TableState::subbox,      &TableState::subbox2,   &TableState::subboxx,
                                   &TableState::subbox22,    &TableState::subboxxx,  &TableState::subbox222};
 
-// Writes `picture` as a BMP file, replacing an earlier one; throws when it cannot be written.
-// The file is overwritten in place and then cut to size rather than truncated first: its size
-// rarely changes, and a truncated file makes ext4 start writing it back at close.
-void write_bmp(const QString& path, const QImage& picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QString name = QFileInfo(path).fileName();
-    if (!picture.save(&buffer, "BMP"))
-        throw TovixError(QStringLiteral("그림을 BMP 형식으로 만들 수 없습니다: %1").arg(name));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) || !file.flush())
-        throw TovixError(QStringLiteral("그림 파일을 저장할 수 없습니다: %1 (%2)").arg(name, file.errorString()));
-}
-
 // The main-road symbol of a result letter; none for any other text.
 std::optional<Symbol> result_symbol(const QString& letter)
 {
@@ -60,12 +46,14 @@ std::optional<Symbol> result_symbol(const QString& letter)
 void TForm1::save_picClick()
 {
     const auto surfaces = road_surfaces(state);
-    for (std::size_t k = 0; k < surfaces.size(); ++k) {
-        const QImage picture = grid_picture(*surfaces[k]);
-        processMessages();
-        write_bmp(gameFile(QStringLiteral("grd%1.bmp").arg(k + 1)), picture);
-        processMessages();
-    }
+    inOneBatch([&] {
+        for (std::size_t k = 0; k < surfaces.size(); ++k) {
+            const QImage picture = grid_picture(*surfaces[k]);
+            processMessages();
+            writeGameFile(game_files::road_picture_name(static_cast<int>(k) + 1), bmp_picture::bytes(picture));
+            processMessages();
+        }
+    });
 }
 
 void TForm1::draw_allClick()

@@ -113,6 +113,19 @@ bool exists(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+bool holds(const QString& path, const QByteArray& bytes)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != bytes.size())
+        return false;
+    try {
+        return read_file(path, bytes.size()) == bytes;
+    } catch (const TovixError&) {
+        return false;
+    }
+}
+
 QString write_temp(const QString& path, const QByteArray& bytes, int mode)
 {
     QByteArray temp = QFile::encodeName(path) + ".XXXXXX" + kTempSuffix;
@@ -123,8 +136,8 @@ QString write_temp(const QString& path, const QByteArray& bytes, int mode)
         ::unlink(temp.constData());
         fail_write(path, reason);
     };
-    if (::fchmod(file.fd, static_cast<mode_t>(mode)) != 0 ||
-        !write_all(file.fd, bytes.constData(), bytes.size()) || ::fdatasync(file.fd) != 0)
+    if (::fchmod(file.fd, static_cast<mode_t>(mode)) != 0 || !write_all(file.fd, bytes.constData(), bytes.size()) ||
+        ::fdatasync(file.fd) != 0)
         give_up(system_reason());
     const int fd = file.fd;
     file.fd = -1;

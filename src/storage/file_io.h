@@ -20,6 +20,8 @@ constexpr qint64 kPictureLimit = 64 << 20;
 std::optional<QByteArray> read_file(const QString& path, qint64 limit);
 
 bool exists(const QString& path);
+// Whether `path` is a plain file holding exactly `bytes`; false on any doubt.
+bool holds(const QString& path, const QByteArray& bytes);
 
 // Writes `bytes` to a new temporary file next to `path` and flushes it to disk; returns its
 // path. The caller renames it into place with `commit_temp` or removes it.

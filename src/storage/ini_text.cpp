@@ -1,32 +1,19 @@
 #include "storage/ini_text.h"
 
 #include "app/errors.h"
+#include "storage/list_file.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace ini_text {
 namespace {
 
+// The file's lines; a UTF-8 byte order mark before the first is dropped.
 QStringList split_lines(const QByteArray& text)
 {
-    QString whole = QString::fromUtf8(text);
-    if (whole.startsWith(QChar(0xFEFF)))
-        whole.remove(0, 1);
-    QStringList lines = whole.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    return lines;
-}
-
-QByteArray join_lines(const QStringList& lines)
-{
-    QByteArray text;
-    for (const QString& line : lines)
-        text += line.toUtf8() + "\r\n";
-    return text;
+    return list_file::parse(text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text);
 }
 
 std::optional<QString> section_name(const QString& line)
@@ -105,8 +92,23 @@ std::optional<QString> value(const QByteArray& text, const QString& section, con
     return lines[at].mid(lines[at].indexOf(u'=') + 1);
 }
 
-QByteArray with_values(const QByteArray& text, const QString& section,
-                       const QList<QPair<QString, QString>>& keyValues)
+QList<QPair<QString, QString>> entries(const QByteArray& text, const QString& section)
+{
+    const QStringList lines = split_lines(text);
+    const Span span = find_section(lines, section);
+    QList<QPair<QString, QString>> found;
+    for (qsizetype i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
+        const qsizetype equals = lines[i].indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = lines[i].left(equals).trimmed();
+        if (std::none_of(found.begin(), found.end(), [&](const auto& entry) { return same(entry.first, key); }))
+            found.append({key, lines[i].mid(equals + 1)});
+    }
+    return found;
+}
+
+QByteArray with_values(const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& keyValues)
 {
     QStringList lines = split_lines(text);
     Span span = find_section(lines, section);
@@ -129,7 +131,7 @@ QByteArray with_values(const QByteArray& text, const QString& section,
         lines.insert(insert, line);
         ++span.end;
     }
-    return join_lines(lines);
+    return list_file::bytes(lines);
 }
 
 QByteArray without_key(const QByteArray& text, const QString& section, const QString& key)
@@ -142,7 +144,7 @@ QByteArray without_key(const QByteArray& text, const QString& section, const QSt
     if (at < 0)
         return text;
     lines.removeAt(at);
-    return join_lines(lines);
+    return list_file::bytes(lines);
 }
 
 std::optional<qint32> to_integer(const QString& value)

@@ -64,9 +64,8 @@ QString protectPassword(const QString& plain)
         return {};
     const Key key = user_key();
     const QByteArray message = plain.toUtf8();
-    QByteArray sealed(
-        static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
-        '\0');
+    QByteArray sealed(static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
+                      '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
@@ -79,8 +78,7 @@ QString unprotectPassword(const QString& stored)
 {
     if (stored.isEmpty())
         return {};
-    const auto decoded =
-        QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     constexpr qsizetype kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     // Not Base64 of a sealed text, or not sealed with our key: an older plain password.
     if (!decoded || decoded.decoded.size() < kOverhead)

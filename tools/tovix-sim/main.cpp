@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(fatal_messages_only);
     // The roads command paints road pictures, which needs a (window-less) GUI application;
     // the others keep clear of the platform plugin, whose start-up warnings would add lines.
-    const bool paints = argc > 1 && std::strcmp(argv[1], "roads") == 0;
+    const bool paints = argc > 1 && (std::strcmp(argv[1], "roads") == 0 || std::strcmp(argv[1], "play") == 0);
     if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads [options]"));
+        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads|play [options]"));
     const QString command = args.takeFirst();
     if (command == u"simulate")
         return run_simulate(args);
@@ -43,5 +43,7 @@ int main(int argc, char* argv[])
         return run_exact(args);
     if (command == u"roads")
         return run_roads(args);
-    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact or roads)").arg(command));
+    if (command == u"play")
+        return run_play(args);
+    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact, roads or play)").arg(command));
 }

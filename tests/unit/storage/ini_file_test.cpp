@@ -81,18 +81,15 @@ TEST_F(IniFileTest, WritesKeepOtherKeysSectionsAndLines)
     ini.writeString(QStringLiteral("id"), QStringLiteral("새이름"));
     ini.writeInteger(QStringLiteral("spinedit6"), 45);
     ini.writeBool(QStringLiteral("checkbox2"), true);
-    EXPECT_EQ(contents(),
-              QByteArray("; note\r\n[other]\r\nid=keep\r\n\r\n[dxgets1]\r\nid=새이름\r\nTrackBar1=100\r\n"
-                         "spinedit6=45\r\ncheckbox2=1\r\n\r\n[last]\r\nz=1\r\n"));
-    EXPECT_EQ(IniFile(path, QStringLiteral("other")).readString(QStringLiteral("id"), {}),
-              QStringLiteral("keep"));
+    EXPECT_EQ(contents(), QByteArray("; note\r\n[other]\r\nid=keep\r\n\r\n[dxgets1]\r\nid=새이름\r\nTrackBar1=100\r\n"
+                                     "spinedit6=45\r\ncheckbox2=1\r\n\r\n[last]\r\nz=1\r\n"));
+    EXPECT_EQ(IniFile(path, QStringLiteral("other")).readString(QStringLiteral("id"), {}), QStringLiteral("keep"));
 }
 
 TEST_F(IniFileTest, WriteAllMakesFileAndSectionInOneRewrite)
 {
     const IniFile ini(path, QStringLiteral("qmgets1"));
-    ini.writeAll(
-        {{QStringLiteral("b1cash"), QStringLiteral("1000")}, {QStringLiteral("bwin"), QStringLiteral("0")}});
+    ini.writeAll({{QStringLiteral("b1cash"), QStringLiteral("1000")}, {QStringLiteral("bwin"), QStringLiteral("0")}});
     EXPECT_EQ(contents(), QByteArray("[qmgets1]\r\nb1cash=1000\r\nbwin=0\r\n"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("b1cash"), 0), 1000);
     EXPECT_FALSE(ini.readBool(QStringLiteral("bwin"), true));
@@ -132,8 +129,7 @@ TEST_F(IniFileTest, OversizedOrStrangeFilesAreRefusedInKorean)
     // A pipe under the file's name would block a plain read for ever.
     const QString pipe = dir.filePath(QStringLiteral("fdeffexg.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_THROW(IniFile(pipe, QStringLiteral("qmgets1")).readInteger(QStringLiteral("x"), 0),
-                 std::runtime_error);
+    EXPECT_THROW(IniFile(pipe, QStringLiteral("qmgets1")).readInteger(QStringLiteral("x"), 0), std::runtime_error);
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndLeavesNoTemporaryFile)

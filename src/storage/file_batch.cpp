@@ -1,0 +1,128 @@
+#include "storage/file_batch.h"
+
+#include "app/errors.h"
+#include "storage/file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+QString in(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+void check_name(const QString& name)
+{
+    // Every file stays inside the folder.
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u".." || name.contains(u'\n') ||
+        name.contains(u'\r') || name.contains(u'\t'))
+        throw TovixError(QStringLiteral("파일 이름이 올바르지 않습니다: %1").arg(name));
+}
+
+// Journal lines: "W\t<temporary name>\t<name>" or "D\t<name>". False when a rename failed.
+bool apply_journal(const QString& folder, const QByteArray& journal)
+{
+    bool renamed = true;
+    for (const QByteArray& line : journal.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3 && fields[0] == "W") {
+            const QString temp = in(folder, QString::fromUtf8(fields[1]));
+            // Already renamed when the temporary file is gone.
+            if (file_io::exists(temp) &&
+                std::rename(QFile::encodeName(temp).constData(),
+                            QFile::encodeName(in(folder, QString::fromUtf8(fields[2]))).constData()) != 0)
+                renamed = false;
+        } else if (fields.size() == 2 && fields[0] == "D") {
+            // A file that cannot be removed is passed over.
+            file_io::remove_file(in(folder, QString::fromUtf8(fields[1])));
+        }
+    }
+    return renamed;
+}
+
+void remove_stray_temporaries(const QString& folder)
+{
+    const QStringList strays = QDir(folder).entryList({QStringLiteral("*") + QLatin1String(file_io::kTempSuffix)},
+                                                      QDir::Files | QDir::Hidden);
+    for (const QString& name : strays)
+        file_io::remove_file(in(folder, name));
+}
+}  // namespace
+
+FileBatch::FileBatch(QString folder) : folder_(std::move(folder)) {}
+
+FileBatch::~FileBatch() = default;
+
+void FileBatch::write(const QString& name, const QByteArray& bytes)
+{
+    check_name(name);
+    entries_.removeIf([&](const Entry& e) { return e.name == name; });
+    entries_.append({name, false, bytes});
+}
+
+void FileBatch::remove(const QString& name)
+{
+    check_name(name);
+    entries_.removeIf([&](const Entry& e) { return e.name == name; });
+    entries_.append({name, true, {}});
+}
+
+void FileBatch::commit()
+{
+    recover_folder(folder_);
+    QByteArray journal;
+    QStringList temps;
+    const auto drop_temps = [&] {
+        for (const QString& temp : temps)
+            file_io::remove_file(temp);
+    };
+    try {
+        for (const Entry& entry : entries_) {
+            const QString path = in(folder_, entry.name);
+            if (entry.removal) {
+                if (file_io::exists(path))
+                    journal += "D\t" + entry.name.toUtf8() + '\n';
+                continue;
+            }
+            // A file that already holds these bytes is left as it is.
+            if (file_io::holds(path, entry.bytes))
+                continue;
+            temps.append(file_io::write_temp(path, entry.bytes));
+            journal += "W\t" + QFileInfo(temps.last()).fileName().toUtf8() + '\t' + entry.name.toUtf8() + '\n';
+        }
+        if (journal.isEmpty())
+            return;
+        file_io::replace_file(in(folder_, QLatin1String(kJournalName)), journal);
+    } catch (...) {
+        drop_temps();
+        throw;
+    }
+    const bool renamed = apply_journal(folder_, journal);
+    file_io::sync_folder(folder_);
+    file_io::remove_file(in(folder_, QLatin1String(kJournalName)));
+    file_io::sync_folder(folder_);
+    if (!renamed)
+        throw TovixError(QStringLiteral("저장한 파일을 제자리에 놓을 수 없습니다: %1").arg(folder_));
+}
+
+void recover_folder(const QString& folder)
+{
+    const QString journalPath = in(folder, QLatin1String(kJournalName));
+    std::optional<QByteArray> journal;
+    try {
+        journal = file_io::read_file(journalPath, file_io::kIniLimit);
+    } catch (const TovixError&) {
+        journal = QByteArray();  // not a journal this program wrote: nothing to complete
+    }
+    if (journal) {
+        apply_journal(folder, *journal);
+        file_io::sync_folder(folder);
+        file_io::remove_file(journalPath);
+        file_io::sync_folder(folder);
+    }
+    remove_stray_temporaries(folder);
+}

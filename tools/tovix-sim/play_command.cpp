@@ -1,0 +1,280 @@
+// `tovix-sim play`: the table's own handlers on a Desktop without a screen, with the game
+// files in a folder of the caller's choice.
+#include "commands.h"
+#include "options.h"
+
+#include "app/number_text.h"
+#include "app/tform1.h"
+#include "platform/quiet_desktop.h"
+#include "storage/file_batch.h"
+#include "storage/file_io.h"
+#include "storage/game_files.h"
+#include "storage/ini_text.h"
+#include "storage/list_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+using Box = void (TForm1::*)();
+
+struct Bet {
+    Box box;
+    qint32 amount;
+};
+
+struct PlayOptions {
+    QString folder;
+    bool newGame = false;
+    qint32 coups = 0;
+    std::optional<qint32> bankroll;
+    std::vector<Bet> bets;
+    bool state = false;
+};
+
+// A screenless Desktop that answers the game-mode question and keeps the error reports.
+class PlayDesktop : public QuietDesktop {
+public:
+    explicit PlayDesktop(Answer answer) : answer_(answer) {}
+    Answer askYesNo(const QString&) override { return answer_; }
+    void showError(const QString& text) override { errors.append(text); }
+    void showMessage(const QString& text) override { lastMessage = text; }
+    QString lastMessage;
+    QStringList errors;
+
+private:
+    Answer answer_;
+};
+
+// Ticks the round cycle may take for one coup before the table counts as stuck.
+constexpr int kMostTicksPerCoup = 1000;
+constexpr qint32 kChips[] = {10000000, 1000000, 100000, 10000, 1000};
+constexpr Box kChipButtons[] = {&TForm1::SpeedButton8Click, &TForm1::SpeedButton7Click, &TForm1::SpeedButton6Click,
+                                &TForm1::SpeedButton5Click, &TForm1::SpeedButton4Click};
+// The step marker the round cycle sets when it announces a coup.
+constexpr qint32 kAnnouncedMarker = 4;
+
+std::optional<Box> box_named(const QString& name)
+{
+    const std::pair<const char*, Box> boxes[] = {
+        {"player", &TForm1::Panel30Click},       {"banker", &TForm1::Panel29Click},
+        {"tie", &TForm1::Panel34Click},          {"super6", &TForm1::Panel32Click},
+        {"player_pair", &TForm1::Panel38Click},  {"banker_pair", &TForm1::Panel36Click},
+        {"picture", &TForm1::SpeedButton15Click}};
+    for (const auto& [box, handler] : boxes)
+        if (name == QLatin1String(box))
+            return handler;
+    return std::nullopt;
+}
+
+Bet parse_bet(const QString& text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    const auto box = box_named(text.left(colon));
+    if (colon < 0 || !box)
+        throw OptionError(QStringLiteral("--bet needs BOX:AMOUNT with BOX one of player, banker, tie, super6, "
+                                         "player_pair, banker_pair, picture, not %1")
+                              .arg(quoted(text)));
+    qint32 amount = 0;
+    try {
+        amount = to_int32(text.mid(colon + 1));
+    } catch (const std::exception&) {
+        amount = -1;
+    }
+    if (amount <= 0 || amount % kChips[std::size(kChips) - 1] != 0)
+        throw OptionError(QStringLiteral("--bet amount must be a sum of chips (a positive multiple of 1000), not %1")
+                              .arg(quoted(text.mid(colon + 1))));
+    return {*box, amount};
+}
+
+PlayOptions parse_options(const QStringList& args)
+{
+    PlayOptions play;
+    QStringList valued;
+    bool continued = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& word = args[i];
+        if (word == u"--new" || word == u"--continue" || word == u"--state") {
+            bool& flag = word == u"--new" ? play.newGame : word == u"--continue" ? continued : play.state;
+            if (flag)
+                throw OptionError(QStringLiteral("%1 is given twice").arg(word));
+            flag = true;
+        } else if (word == u"--bet") {
+            if (i + 1 >= args.size())
+                throw OptionError(QStringLiteral("--bet needs a value"));
+            play.bets.push_back(parse_bet(args[++i]));
+        } else {
+            valued.append(word);
+            if (i + 1 < args.size())
+                valued.append(args[++i]);
+        }
+    }
+    const auto options = read_options(valued,
+                                      {QStringLiteral("folder"), QStringLiteral("coups"), QStringLiteral("bankroll")});
+    if (!options.contains(QStringLiteral("folder")) || play.newGame == continued)
+        throw OptionError(
+            QStringLiteral("usage: tovix-sim play --folder DIR (--new | --continue) [--coups N] "
+                           "[--bankroll N] [--bet BOX:AMOUNT]... [--state]"));
+    play.folder = options.value(QStringLiteral("folder"));
+    if (!QFileInfo(play.folder).isDir())
+        throw OptionError(QStringLiteral("--folder %1 is not a folder").arg(quoted(play.folder)));
+    if (options.contains(QStringLiteral("coups")))
+        play.coups = option_number(options, QStringLiteral("coups"), 0, 10000000);
+    if (options.contains(QStringLiteral("bankroll")))
+        play.bankroll = option_number(options, QStringLiteral("bankroll"), 0, std::numeric_limits<qint32>::max());
+    return play;
+}
+
+// The table in play, with the player's part done by the program.
+class Player {
+public:
+    Player(TForm1& form, const PlayOptions& options, std::function<QString()> lastMessage)
+        : form_(form), s_(form.state), options_(options), lastMessage_(std::move(lastMessage))
+    {
+    }
+
+    // Cuts and starts a new shoe when the table asks for it.
+    void startShoe()
+    {
+        if (s_.Panel44)
+            form_.BitBtn2Click();
+        if (s_.Panel45 && s_.SpeedButton2) {
+            form_.SpeedButton2Click();
+            ++shoes;
+        }
+    }
+
+    void playCoup()
+    {
+        for (int tick = 0; tick < kMostTicksPerCoup; ++tick) {
+            if (s_.closeRequested)
+                throw std::runtime_error("the table closed: " + lastMessage_().toStdString());
+            startShoe();
+            if (s_.Panel2 && !betsPlaced_) {
+                placeBets();
+                betsPlaced_ = true;
+            }
+            if (!s_.Panel2)
+                betsPlaced_ = false;
+            const qint32 before = s_.timer_i_num;
+            form_.run(&TForm1::Timer1Timer);
+            if (s_.timer_i_num == kAnnouncedMarker && before != kAnnouncedMarker) {
+                ++coups;
+                return;
+            }
+        }
+        throw std::runtime_error("the table stopped: no coup was dealt");
+    }
+
+    int coups = 0;
+    int shoes = 0;
+
+private:
+    void placeBets()
+    {
+        for (const Bet& bet : options_.bets) {
+            qint32 left = bet.amount;
+            for (std::size_t c = 0; c < std::size(kChips); ++c) {
+                if (left < kChips[c])
+                    continue;
+                form_.run(kChipButtons[c]);
+                for (; left >= kChips[c]; left -= kChips[c])
+                    form_.run(bet.box);
+            }
+        }
+    }
+
+    TForm1& form_;
+    TableState& s_;
+    const PlayOptions& options_;
+    std::function<QString()> lastMessage_;
+    bool betsPlaced_ = false;
+};
+
+QJsonObject ini_json(const QString& path, const QString& section)
+{
+    QJsonObject keys;
+    const QByteArray text = file_io::read_file(path, file_io::kIniLimit).value_or(QByteArray());
+    for (const auto& [key, value] : ini_text::entries(text, section))
+        keys.insert(key, value);
+    return keys;
+}
+
+// The whole saved game as the files hold it.
+QJsonObject saved_state(const QString& folder)
+{
+    using namespace game_files;
+    recover_folder(folder);
+    const QDir dir(folder);
+    QJsonObject lists;
+    for (const auto* group : {&record_lists(), &shoe_lists()})
+        for (const ListFile& list : *group) {
+            const auto items = list_file::read(dir.filePath(list.name));
+            lists.insert(list.name, items ? QJsonValue(QJsonArray::fromStringList(*items)) : QJsonValue());
+        }
+    QJsonObject pictures;
+    QStringList names;
+    for (const PictureFile& file : picture_files())
+        names.append(file.name);
+    for (int k = 1; k <= 5; ++k)
+        names.append(road_picture_name(k));
+    for (const QString& name : names) {
+        const auto bytes = file_io::read_file(dir.filePath(name), file_io::kPictureLimit);
+        pictures.insert(name, bytes ? QJsonValue(QString::fromLatin1(
+                                          QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex()))
+                                    : QJsonValue());
+    }
+    return {{kSettingsFile, ini_json(dir.filePath(kSettingsFile), kSettingsSection)},
+            {kStateFile, ini_json(dir.filePath(kStateFile), kStateSection)},
+            {QStringLiteral("lists"), lists},
+            {QStringLiteral("pictures"), pictures}};
+}
+}  // namespace
+
+int run_play(const QStringList& args)
+{
+    PlayOptions options;
+    try {
+        options = parse_options(args);
+    } catch (const OptionError& error) {
+        return usage_error(error.message());
+    }
+
+    PlayDesktop desktop(options.newGame ? Desktop::Answer::Yes : Desktop::Answer::No);
+    TForm1 form(desktop, QDir(options.folder).absolutePath());
+    Player player(form, options, [&desktop] { return desktop.lastMessage; });
+    QJsonObject result;
+    try {
+        form.run(&TForm1::FormCreate);
+        form.run(&TForm1::FormShow);
+        if (options.bankroll) {
+            form.state.mycash = *options.bankroll;
+            form.state.cash1 = format_money(*options.bankroll);
+        }
+        player.startShoe();
+        while (player.coups < options.coups)
+            player.playCoup();
+        result = {{QStringLiteral("coups"), player.coups},
+                  {QStringLiteral("shoes"), player.shoes},
+                  {QStringLiteral("bankroll"), form.state.mycash}};
+        if (options.state)
+            result.insert(QStringLiteral("state"), saved_state(form.gameFolder()));
+    } catch (const std::exception& error) {
+        desktop.errors.append(QString::fromUtf8(error.what()));
+    }
+    for (const QString& error : desktop.errors)
+        std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(error.simplified()));
+    if (!result.isEmpty())
+        std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    return desktop.errors.isEmpty() ? 0 : 1;
+}
