@@ -74,12 +74,9 @@ void FileBatch::remove(const QString& name)
 void FileBatch::commit()
 {
     recover_folder(folder_);
+    const QString journalPath = in(folder_, QLatin1String(kJournalName));
     QByteArray journal;
     QStringList temps;
-    const auto drop_temps = [&] {
-        for (const QString& temp : temps)
-            file_io::remove_file(temp);
-    };
     try {
         for (const Entry& entry : entries_) {
             const QString path = in(folder_, entry.name);
@@ -91,20 +88,25 @@ void FileBatch::commit()
             // A file that already holds these bytes is left as it is.
             if (file_io::holds(path, entry.bytes))
                 continue;
-            temps.append(file_io::write_temp(path, entry.bytes));
+            temps.append(file_io::write_temp(path, entry.bytes, 0644, false));
             journal += "W\t" + QFileInfo(temps.last()).fileName().toUtf8() + '\t' + entry.name.toUtf8() + '\n';
         }
         if (journal.isEmpty())
             return;
-        file_io::replace_file(in(folder_, QLatin1String(kJournalName)), journal);
+        temps.append(file_io::write_temp(journalPath, journal, 0644, false));
+        file_io::flush_files(temps);
+        // From here on the batch is whole on disk: a crash is completed by the next recovery.
+        file_io::commit_temp(temps.takeLast(), journalPath);
+        file_io::sync_folder(folder_);
     } catch (...) {
-        drop_temps();
+        for (const QString& temp : temps)
+            file_io::remove_file(temp);
         throw;
     }
     const bool renamed = apply_journal(folder_, journal);
-    file_io::sync_folder(folder_);
-    file_io::remove_file(in(folder_, QLatin1String(kJournalName)));
-    file_io::sync_folder(folder_);
+    // The file system keeps the order of renames and removals in one folder, so the journal
+    // cannot outlive the renames before it; its removal needs no flush of its own.
+    file_io::remove_file(journalPath);
     if (!renamed)
         throw TovixError(QStringLiteral("저장한 파일을 제자리에 놓을 수 없습니다: %1").arg(folder_));
 }

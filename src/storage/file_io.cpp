@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,7 +128,7 @@ bool holds(const QString& path, const QByteArray& bytes)
     }
 }
 
-QString write_temp(const QString& path, const QByteArray& bytes, int mode)
+QString write_temp(const QString& path, const QByteArray& bytes, int mode, bool flush)
 {
     QByteArray temp = QFile::encodeName(path) + ".XXXXXX" + kTempSuffix;
     Fd file{::mkostemps(temp.data(), static_cast<int>(std::strlen(kTempSuffix)), O_CLOEXEC)};
@@ -137,13 +139,32 @@ QString write_temp(const QString& path, const QByteArray& bytes, int mode)
         fail_write(path, reason);
     };
     if (::fchmod(file.fd, static_cast<mode_t>(mode)) != 0 || !write_all(file.fd, bytes.constData(), bytes.size()) ||
-        ::fdatasync(file.fd) != 0)
+        (flush && ::fdatasync(file.fd) != 0))
         give_up(system_reason());
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0)
         give_up(system_reason());
     return QFile::decodeName(temp);
+}
+
+void flush_files(const QStringList& paths)
+{
+    std::vector<int> errors(static_cast<std::size_t>(paths.size()), 0);
+    {
+        std::vector<std::jthread> flushes;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            flushes.emplace_back([&, i] {
+                Fd file{::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_CLOEXEC)};
+                if (file.fd < 0 || ::fdatasync(file.fd) != 0)
+                    errors[static_cast<std::size_t>(i)] = errno;
+            });
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (errors[static_cast<std::size_t>(i)] != 0) {
+            errno = errors[static_cast<std::size_t>(i)];
+            fail_write(paths[i], system_reason());
+        }
 }
 
 void commit_temp(const QString& temp, const QString& path)

@@ -23,9 +23,13 @@ bool exists(const QString& path);
 // Whether `path` is a plain file holding exactly `bytes`; false on any doubt.
 bool holds(const QString& path, const QByteArray& bytes);
 
-// Writes `bytes` to a new temporary file next to `path` and flushes it to disk; returns its
-// path. The caller renames it into place with `commit_temp` or removes it.
-QString write_temp(const QString& path, const QByteArray& bytes, int mode = 0644);
+// Writes `bytes` to a new temporary file next to `path` and, unless `flush` is false, flushes
+// it to disk; returns its path. The caller renames it into place with `commit_temp` or removes
+// it.
+QString write_temp(const QString& path, const QByteArray& bytes, int mode = 0644, bool flush = true);
+// Flushes several files to disk at once: the file system then commits them together, which
+// takes about as long as flushing one.
+void flush_files(const QStringList& paths);
 // Renames a flushed temporary file over `path`.
 void commit_temp(const QString& temp, const QString& path);
 // Flushes a folder's entries (renames, removals) to disk.

@@ -6,6 +6,7 @@
 #include "assets/artwork.h"
 #include "game/cards.h"
 #include "platform/desktop.h"
+#include "platform/web_address.h"
 #include "roads/road_fields.h"
 #include "roads/run_placement.h"
 #include "service/requests.h"
@@ -130,7 +131,10 @@ void TForm1::restoreRecordLists()
 qint32 TForm1::memberAmount(Request request)
 {
     const QString base = requestForm(request).base == RequestBase::home ? state.home_url : state.myurl;
-    const QString answer = GetWebPage(requestUrl(base, request, {state.myid1, state.mypassword1}));
+    // An address the service never sent (the designer's "myurl") cannot be reached.
+    const QString answer = is_web_address(base)
+                               ? GetWebPage(requestUrl(base, request, {state.myid1, state.mypassword1}))
+                               : QString();
     desktop.pause(kServiceWaitMs);
     const QString digits = extractnumbers(answer);
     if (digits.isEmpty())
