@@ -85,9 +85,11 @@ void FileBatch::commit()
                     journal += "D\t" + entry.name.toUtf8() + '\n';
                 continue;
             }
-            // A file that already holds these bytes is left as it is.
+            // A file that already holds these bytes is left as it is; one that a rename cannot
+            // replace fails the batch before anything is renamed.
             if (file_io::holds(path, entry.bytes))
                 continue;
+            file_io::check_replaceable(path);
             temps.append(file_io::write_temp(path, entry.bytes, 0644, false));
             journal += "W\t" + QFileInfo(temps.last()).fileName().toUtf8() + '\t' + entry.name.toUtf8() + '\n';
         }

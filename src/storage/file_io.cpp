@@ -148,6 +148,13 @@ QString write_temp(const QString& path, const QByteArray& bytes, int mode, bool 
     return QFile::decodeName(temp);
 }
 
+void check_replaceable(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        fail_write(path, QStringLiteral("일반 파일이 아닙니다"));
+}
+
 void flush_files(const QStringList& paths)
 {
     std::vector<int> errors(static_cast<std::size_t>(paths.size()), 0);

@@ -27,6 +27,8 @@ bool holds(const QString& path, const QByteArray& bytes);
 // it to disk; returns its path. The caller renames it into place with `commit_temp` or removes
 // it.
 QString write_temp(const QString& path, const QByteArray& bytes, int mode = 0644, bool flush = true);
+// Throws unless `path` is missing or a plain file, which a rename can replace.
+void check_replaceable(const QString& path);
 // Flushes several files to disk at once: the file system then commits them together, which
 // takes about as long as flushing one.
 void flush_files(const QStringList& paths);

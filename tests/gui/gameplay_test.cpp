@@ -287,9 +287,13 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         ASSERT_TRUE(tickUntil([&] { return find(QStringLiteral("Panel2"))->isEnabled(); }, 4));
     }
 
-    // The configuration at creation, then one report per coup with bets, nothing else.
-    EXPECT_EQ(service.received().mid(0, 2), (QStringList{"/time.php", "/listbox4.txt"}));
-    EXPECT_EQ(service.received().size(), 2 + 3);
+    // The configuration at creation, the balance requests of the game restores, then one report
+    // per coup with bets, nothing else.
+    const QStringList received = service.received();
+    EXPECT_EQ(received.mid(0, 2), (QStringList{"/time.php", "/listbox4.txt"}));
+    EXPECT_EQ(received.count(QStringLiteral("/point_a.php")), 3);
+    EXPECT_EQ(received.count(QStringLiteral("/member_a.php")), received.count(QStringLiteral("/member_c.php")));
+    EXPECT_EQ(received.size() - 2 * received.count(QStringLiteral("/member_a.php")), 2 + 3);
     ASSERT_EQ(s.gameListBox.size(), recordsBefore.size() + 3);
     EXPECT_EQ(s.gameListBox.mid(0, 3).join(QString()), lettersPlayed);
     EXPECT_EQ(s.gameListBox.mid(3), recordsBefore);

@@ -71,7 +71,7 @@ TEST_F(Deal, ShoeThresholds)
             EXPECT_EQ(s.Label4, QStringLiteral("416"));
             EXPECT_EQ(s.Panel44Left, 1920 / 2 - 520 / 2);
             EXPECT_EQ(cards_of(s), (std::array<int, 6>{}));
-            EXPECT_EQ(desktop.pauses, 0);
+            EXPECT_EQ(desktop.pauses, 2);  // the restore's two waits for the service
             EXPECT_TRUE(s.ListBox5.isEmpty());
         } else {
             EXPECT_EQ(s.ListBox3.size(), c.size - 4);

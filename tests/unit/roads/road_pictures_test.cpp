@@ -229,18 +229,19 @@ TEST_F(RoadPictures, SavingOverEarlierPicturesReplacesThem)
     EXPECT_LT(QFileInfo(form.gameFile("grd2.bmp")).size(), 1 << 20);
 }
 
-TEST_F(RoadPictures, PictureThatCannotBeWrittenStopsTheSaveAtThatFile)
+// The five pictures are saved together: one that cannot be written fails them all.
+TEST_F(RoadPictures, PictureThatCannotBeWrittenFailsTheWholeSave)
 {
     ASSERT_TRUE(QDir(form.gameFolder()).mkdir("grd3.bmp"));
     try {
         form.save_picClick();
         ADD_FAILURE() << "the save went on";
     } catch (const TovixError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("그림 파일을 저장할 수 없습니다: grd3.bmp (")))
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("파일을 저장할 수 없습니다: grd3.bmp (")))
             << e.what();
     }
-    EXPECT_TRUE(QFile::exists(form.gameFile("grd1.bmp")));
-    EXPECT_TRUE(QFile::exists(form.gameFile("grd2.bmp")));
+    EXPECT_FALSE(QFile::exists(form.gameFile("grd1.bmp")));
+    EXPECT_FALSE(QFile::exists(form.gameFile("grd2.bmp")));
     EXPECT_FALSE(QFile::exists(form.gameFile("grd4.bmp")));
     EXPECT_FALSE(QFile::exists(form.gameFile("grd5.bmp")));
 }

@@ -132,6 +132,18 @@ TEST_F(Batch, CommitWritesRemovesAndLeavesNothingElse)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("a.vx"), QStringLiteral("same.vx")}));
 }
 
+TEST_F(Batch, ATargetNoRenameCanReplaceFailsTheWholeBatch)
+{
+    put(at(QStringLiteral("a.vx")), "old");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("b.vx")));
+    FileBatch batch(dir.path());
+    batch.write(QStringLiteral("a.vx"), "new");
+    batch.write(QStringLiteral("b.vx"), "new");
+    EXPECT_THROW(batch.commit(), TovixError);
+    EXPECT_EQ(file_bytes(at(QStringLiteral("a.vx"))), QByteArray("old"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("a.vx")});
+}
+
 TEST_F(Batch, NamesCannotLeaveTheFolder)
 {
     FileBatch batch(dir.path());
