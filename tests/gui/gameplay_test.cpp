@@ -291,9 +291,10 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
     // per coup with bets, nothing else.
     const QStringList received = service.received();
     EXPECT_EQ(received.mid(0, 2), (QStringList{"/time.php", "/listbox4.txt"}));
-    EXPECT_EQ(received.count(QStringLiteral("/point_a.php")), 3);
-    EXPECT_EQ(received.count(QStringLiteral("/member_a.php")), received.count(QStringLiteral("/member_c.php")));
-    EXPECT_EQ(received.size() - 2 * received.count(QStringLiteral("/member_a.php")), 2 + 3);
+    const qsizetype balances = service.queries("/member_a.php").size();
+    EXPECT_EQ(service.queries("/point_a.php").size(), 3);
+    EXPECT_EQ(service.queries("/member_c.php").size(), balances);
+    EXPECT_EQ(received.size() - 2 * balances, 2 + 3);
     ASSERT_EQ(s.gameListBox.size(), recordsBefore.size() + 3);
     EXPECT_EQ(s.gameListBox.mid(0, 3).join(QString()), lettersPlayed);
     EXPECT_EQ(s.gameListBox.mid(3), recordsBefore);
