@@ -4,18 +4,25 @@
 #include "gui_harness.h"
 
 #include "account/login_window.h"
+#include "app/number_text.h"
+#include "game/coup.h"
+#include "game/coup_fields.h"
+#include "game/payout.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -126,7 +133,9 @@ void write_text_lines(const QString& path, const QStringList& lines)
 }
 
 // Runs one start of the program in a child process: the test `LoginServiceChild.<phase>`.
-void run_child(const QString& phase, const ServiceRun& service, const QString& game, const QString& config)
+// `notes` is a folder where one start leaves what the next start must find.
+void run_child(const QString& phase, const ServiceRun& service, const QString& game, const QString& config,
+               const QString& notes = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -135,6 +144,7 @@ void run_child(const QString& phase, const ServiceRun& service, const QString& g
     environment.insert(QStringLiteral("TOVIX_E2E_DATA"), service.data());
     environment.insert(QStringLiteral("TOVIX_E2E_GAME"), game);
     environment.insert(QStringLiteral("TOVIX_CONFIG_FOLDER"), config);
+    environment.insert(QStringLiteral("TOVIX_E2E_NOTES"), notes);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LoginServiceChild.") + phase});
@@ -162,6 +172,13 @@ TEST(LoginService, RegisterMoveSendChangePasswordUpdateAndStoppedService)
     EXPECT_EQ(member_value(service.data(), kAlpha, QStringLiteral("wallet coins")).toInt(),
               3000000 - 1000000 + 200000 - 250000);
     EXPECT_EQ(member_value(service.data(), kBeta, QStringLiteral("wallet coins")).toInt(), 250000);
+
+    // Three coups of a new game, the exit button, then a new start continues that game.
+    QTemporaryDir notes;
+    ASSERT_NO_FATAL_FAILURE(
+        run_child(QStringLiteral("PlayThreeCoupsAndLeave"), service, game.path(), config.path(), notes.path()));
+    ASSERT_NO_FATAL_FAILURE(
+        run_child(QStringLiteral("ContinueGame"), service, game.path(), config.path(), notes.path()));
 
     // A newer version in the configuration: game_run takes the update path.
     const QString configuration = QDir(service.data()).filePath(QStringLiteral("listbox4.txt"));
@@ -332,6 +349,61 @@ protected:
         return kCode.match(QString::fromUtf8(mail.readAll())).captured(1);
     }
 
+    // Logs in as alpha and starts the game; returns once the game-mode question is answered
+    // and the window has gone full screen, with the round cycle held for the test to pace.
+    void startGame(QMessageBox::StandardButton gameMode)
+    {
+        ASSERT_NO_FATAL_FAILURE(startWithLogin(gameMode, [&] {
+            logIn(kAlpha, QStringLiteral("alphanew77"));
+            press(QStringLiteral("game_run"));
+        }));
+        EXPECT_FALSE(program->form.Form2->out_form2());
+        ASSERT_TRUE(wait_until([&] { return !answerer->questions.isEmpty(); }, 60000)) << "no game-mode question";
+        holdRoundCycle();
+        ASSERT_TRUE(wait_until([&] { return program->window.width() == 1920; }));
+    }
+    bool tableShows(const QString& name) const { return find(name) && find(name)->isVisible(); }
+    QString label(const QString& name) const
+    {
+        const auto* shown = find<QLabel>(name);
+        return shown ? shown->text() : QString();
+    }
+    // One tick of the round cycle, then time to paint.
+    void tick()
+    {
+        program->form.run(&TForm1::Timer1Timer);
+        program->window.sync();
+        QTest::qWait(30);
+    }
+    bool tickUntil(const std::function<bool()>& condition, int ticks)
+    {
+        for (int i = 0; i < ticks && !condition(); ++i)
+            tick();
+        return condition();
+    }
+    // The coup the table deals next: the real deal over a copy of its shoe.
+    Coup nextCoup()
+    {
+        std::deque<int> shoe;
+        for (const QString& line : state().ListBox3)
+            shoe.push_back(line.toInt());
+        Coup coup;
+        deal_coup(
+            [&] {
+                const int code = shoe.front();
+                shoe.pop_front();
+                return code;
+            },
+            coup);
+        return coup;
+    }
+    // What the first start saw on the table as it left, for the next start.
+    QSettings notes() const
+    {
+        return QSettings(QDir(env("TOVIX_E2E_NOTES")).filePath(QStringLiteral("table.ini")), QSettings::IniFormat);
+    }
+    QString roadPicture() const { return QDir(env("TOVIX_E2E_NOTES")).filePath(QStringLiteral("main_road.png")); }
+
     std::unique_ptr<PromptAnswerer> prompts = std::make_unique<PromptAnswerer>();
     int seenBoxes_ = 0;
 };
@@ -421,6 +493,91 @@ TEST_F(LoginServiceChild, FirstStart)
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("alphanew77"));
     EXPECT_TRUE(program->form.state.Memo2.filter(QStringLiteral("alphanew77")).isEmpty());
+}
+
+TEST_F(LoginServiceChild, PlayThreeCoupsAndLeave)
+{
+    const QString data = env("TOVIX_E2E_DATA");
+    ASSERT_NO_FATAL_FAILURE(startGame(QMessageBox::Yes));
+    TableState& s = state();
+    // The bankroll on the table is the member's game coins at the service.
+    EXPECT_EQ(QString::number(s.mycash), member_value(data, kAlpha, QStringLiteral("game coins")));
+    ASSERT_TRUE(wait_until([&] { return tableShows(QStringLiteral("Panel44")); }, 30000)) << "no cut panel";
+    click(QStringLiteral("BitBtn2"));
+    ASSERT_TRUE(wait_until([&] { return tableShows(QStringLiteral("SpeedButton2")); }, 30000)) << "no burn";
+    click(QStringLiteral("SpeedButton2"));
+    ASSERT_TRUE(find(QStringLiteral("Panel2"))->isEnabled());
+    ASSERT_TRUE(activate()) << "the round cycle runs only while the main window is active";
+
+    // Chips (1,000 and 10,000) and the boxes they go on, and the stakes they make.
+    const std::vector<std::pair<std::vector<const char*>, qint64>> plays = {
+        {{"SpeedButton5", "Panel30", "Panel30", "SpeedButton4", "Panel34"}, 21000},
+        {{"SpeedButton5", "Panel29"}, 10000},
+        {{"SpeedButton4", "Panel30", "Panel29", "Panel56"}, 3000},
+    };
+    QString letters;
+    for (const auto& [clicks, stakes] : plays) {
+        SCOPED_TRACE(letters.size() + 1);
+        tick();
+        const qint64 before = s.mycash;
+        for (const char* name : clicks)
+            click(QLatin1String(name));
+        const Bets bets = bets_of(s);
+        ASSERT_EQ(bets.total(), stakes);
+        EXPECT_EQ(s.mycash, before - stakes);
+        ASSERT_TRUE(tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, s.SpinEdit6 + 2))
+            << "betting did not close";
+        const CoupReturns returns = coup_returns(coup_cards(nextCoup()), bets);
+        ASSERT_TRUE(tickUntil([&] { return tableShows(QStringLiteral("Pwin")); }, 20)) << "no announcement";
+        const QString letter(QChar::fromLatin1(returns.letter));
+        letters.prepend(letter);
+        EXPECT_EQ(s.gameListBox.value(0), letter);
+        EXPECT_EQ(s.mycash, before - stakes + returns.total());
+        EXPECT_EQ(label(QStringLiteral("cash1")), format_money(s.mycash));
+        // The service holds the bankroll the table reported.
+        EXPECT_EQ(member_value(data, kAlpha, QStringLiteral("game coins")), QString::number(s.mycash));
+        ASSERT_TRUE(tickUntil([&] { return find(QStringLiteral("Panel2"))->isEnabled(); }, 4));
+    }
+    EXPECT_EQ(s.gameListBox.join(QString()), letters);
+    EXPECT_FALSE(s.mainbox.isEmpty());
+
+    QSettings table = notes();
+    table.setValue(QStringLiteral("mycash"), s.mycash);
+    table.setValue(QStringLiteral("records"), s.gameListBox);
+    table.setValue(QStringLiteral("mainRoad"), s.mainbox);
+    table.setValue(QStringLiteral("sixRowRoad"), s.mainbox2);
+    table.sync();
+    ASSERT_TRUE(find(QStringLiteral("DrawGrid1"))->grab().toImage().save(roadPicture()));
+    saveScreenshot(QStringLiteral("e2e_table_before_leaving.png"));
+
+    click(QStringLiteral("SpeedButton3"));
+    ASSERT_TRUE(wait_until([&] { return program->form.Form2->out_form2(); }, 30000)) << "the exit did not end the run";
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("게임을 종료합니다.")});
+    EXPECT_FALSE(program->window.isVisible());
+}
+
+TEST_F(LoginServiceChild, ContinueGame)
+{
+    const QSettings table = notes();
+    ASSERT_TRUE(table.contains(QStringLiteral("mycash"))) << "the first start left no notes";
+    ASSERT_NO_FATAL_FAILURE(startGame(QMessageBox::No));
+    ASSERT_TRUE(activate());
+    program->window.sync();
+    QTest::qWait(200);
+    const TableState& s = state();
+    EXPECT_EQ(s.mycash, table.value(QStringLiteral("mycash")).toInt());
+    EXPECT_EQ(label(QStringLiteral("cash1")), format_money(s.mycash));
+    EXPECT_EQ(QString::number(s.mycash), member_value(env("TOVIX_E2E_DATA"), kAlpha, QStringLiteral("game coins")));
+    EXPECT_EQ(s.gameListBox, table.value(QStringLiteral("records")).toStringList());
+    EXPECT_EQ(find<QListWidget>(QStringLiteral("gameListBox"))->count(), s.gameListBox.size());
+    EXPECT_EQ(s.mainbox, table.value(QStringLiteral("mainRoad")).toStringList());
+    EXPECT_EQ(s.mainbox2, table.value(QStringLiteral("sixRowRoad")).toStringList());
+    // The main road is painted as it was left.
+    const QImage road = find(QStringLiteral("DrawGrid1"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(road, QImage(roadPicture()).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(find(QStringLiteral("Panel2"))->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
+    saveScreenshot(QStringLiteral("e2e_table_continued.png"));
 }
 
 TEST_F(LoginServiceChild, NewerVersion)
