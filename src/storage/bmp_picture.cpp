@@ -12,6 +12,8 @@
 namespace bmp_picture {
 namespace {
 
+constexpr quint32 kFileHeader = 14;
+
 [[noreturn]] void not_a_bitmap(const QString& name)
 {
     throw TovixError(QStringLiteral("그림 파일이 손상되었습니다: %1").arg(name));
@@ -28,7 +30,6 @@ qint32 little_endian(const QByteArray& bytes, qsizetype at)
 // Checks the headers' own claims before the decoder sizes anything from them.
 void check_header(const QByteArray& bytes, const QString& name)
 {
-    constexpr qsizetype kFileHeader = 14;
     if (bytes.size() < kFileHeader + 12 || !bytes.startsWith("BM"))
         not_a_bitmap(name);
     const qint32 infoSize = little_endian(bytes, kFileHeader);
@@ -38,6 +39,48 @@ void check_header(const QByteArray& bytes, const QString& name)
     const qint64 height = little_endian(bytes, kFileHeader + 8);
     if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide)
         not_a_bitmap(name);
+}
+
+void put_le(QByteArray& out, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A 32-bit bitmap with a version 4 header and an alpha mask: the writer of the image library
+// drops transparency, which turned the clear corners of cards and symbols black on restore.
+QByteArray with_alpha(const QImage& picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    constexpr quint32 kInfoSize = 108;
+    const quint32 pixelBytes = quint32(argb.width()) * quint32(argb.height()) * 4;
+    QByteArray out;
+    out.reserve(qsizetype(kFileHeader + kInfoSize + pixelBytes));
+    out.append("BM");
+    put_le(out, kFileHeader + kInfoSize + pixelBytes, 4);
+    put_le(out, 0, 4);
+    put_le(out, kFileHeader + kInfoSize, 4);
+    put_le(out, kInfoSize, 4);
+    put_le(out, quint32(argb.width()), 4);
+    put_le(out, quint32(argb.height()), 4);  // bottom-up rows
+    put_le(out, 1, 2);                       // planes
+    put_le(out, 32, 2);                      // bits per pixel
+    put_le(out, 3, 4);                       // BI_BITFIELDS
+    put_le(out, pixelBytes, 4);
+    put_le(out, 2835, 4);  // 72 dpi
+    put_le(out, 2835, 4);
+    put_le(out, 0, 4);
+    put_le(out, 0, 4);
+    for (const quint32 mask : {0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u})
+        put_le(out, mask, 4);
+    put_le(out, 0x73524742, 4);        // "sRGB"
+    out.append(QByteArray(48, '\0'));  // endpoints and gamma, unused with sRGB
+    for (int y = argb.height() - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            put_le(out, row[x], 4);
+    }
+    return out;
 }
 
 }  // namespace
@@ -62,6 +105,8 @@ QByteArray bytes(const QImage& picture)
 {
     if (picture.isNull())
         return {};
+    if (picture.hasAlphaChannel())
+        return with_alpha(picture);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);

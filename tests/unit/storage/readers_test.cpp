@@ -61,6 +61,22 @@ TEST(BmpPicture, EmptyPictureIsAnEmptyFileAndBack)
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
 }
 
+TEST(BmpPicture, TransparencySurvivesTheFile)
+{
+    // A symbol on a clear ground, half-clear edge, odd size: saved and read back unchanged.
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixelColor(3, 2, QColor(220, 30, 40));
+    picture.setPixelColor(4, 2, QColor(20, 80, 200, 128));
+    picture.setPixelColor(0, 4, QColor(255, 255, 255, 1));
+    const QByteArray file = bmp_picture::bytes(picture);
+    EXPECT_TRUE(file.startsWith("BM"));
+    const QImage back = bmp_picture::parse(file, QStringLiteral("img24.bmp"));
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_TRUE(back.hasAlphaChannel());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), picture);
+}
+
 TEST(BmpPicture, DamagedOrHugeHeadersAreRefusedInKorean)
 {
     const QByteArray header = QByteArray("BM") + QByteArray(12, '\0');
