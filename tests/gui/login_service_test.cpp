@@ -402,7 +402,8 @@ protected:
     {
         return QSettings(QDir(env("TOVIX_E2E_NOTES")).filePath(QStringLiteral("table.ini")), QSettings::IniFormat);
     }
-    QString roadPicture() const { return QDir(env("TOVIX_E2E_NOTES")).filePath(QStringLiteral("main_road.png")); }
+    static QString notePath(const QString& file) { return QDir(env("TOVIX_E2E_NOTES")).filePath(file); }
+    static QString roadPicture() { return notePath(QStringLiteral("main_road.png")); }
 
     std::unique_ptr<PromptAnswerer> prompts = std::make_unique<PromptAnswerer>();
     int seenBoxes_ = 0;
@@ -548,6 +549,8 @@ TEST_F(LoginServiceChild, PlayThreeCoupsAndLeave)
     table.setValue(QStringLiteral("sixRowRoad"), s.mainbox2);
     table.sync();
     ASSERT_TRUE(find(QStringLiteral("DrawGrid1"))->grab().toImage().save(roadPicture()));
+    ASSERT_TRUE(s.Image24_29[0].save(notePath(QStringLiteral("indicator.png"))));
+    ASSERT_TRUE(s.Image31_36[0].image.save(notePath(QStringLiteral("card.png"))));
     saveScreenshot(QStringLiteral("e2e_table_before_leaving.png"));
 
     click(QStringLiteral("SpeedButton3"));
@@ -575,6 +578,10 @@ TEST_F(LoginServiceChild, ContinueGame)
     // The main road is painted as it was left.
     const QImage road = find(QStringLiteral("DrawGrid1"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(road, QImage(roadPicture()).convertToFormat(QImage::Format_RGB32));
+    // The symbols and cards keep their clear grounds and corners.
+    const auto argb = [](const QImage& picture) { return picture.convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_EQ(argb(s.Image24_29[0]), argb(QImage(notePath(QStringLiteral("indicator.png")))));
+    EXPECT_EQ(argb(s.Image31_36[0].image), argb(QImage(notePath(QStringLiteral("card.png")))));
     EXPECT_TRUE(find(QStringLiteral("Panel2"))->isEnabled());
     EXPECT_TRUE(boxes().isEmpty());
     saveScreenshot(QStringLiteral("e2e_table_continued.png"));
