@@ -58,6 +58,9 @@ public:
     std::function<std::uint32_t()> seedSource;
     // Creates the login window; none until the account window exists.
     std::function<std::unique_ptr<LoginWindowLink>()> createLoginWindow;
+    // Sends a bankroll report and gives the service's answer; when empty, the request goes to
+    // the service. Play without the service confirms here.
+    std::function<QString(qint32 bankroll, qint32 credited)> sendBankrollReport;
     std::unique_ptr<LoginWindowLink> Form2;
 
     // ---- Start-up and lifecycle (app/lifecycle.cpp) ----------------------------------

@@ -41,9 +41,11 @@ QString TForm1::memberPassword() const
 
 bool TForm1::report_bankroll(qint32 bankroll, qint32 credited)
 {
-    const QString answer = GetWebPage(
-        requestUrl(state.myurl, Request::point_a,
-                   {memberId(), memberPassword(), QString::number(bankroll), QString::number(credited)}));
+    const QString answer = sendBankrollReport
+                               ? sendBankrollReport(bankroll, credited)
+                               : GetWebPage(requestUrl(state.myurl, Request::point_a,
+                                                       {memberId(), memberPassword(), QString::number(bankroll),
+                                                        QString::number(credited)}));
     if (answer.contains(QStringLiteral("ok")))
         return true;
     stopGame(answer);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <vector>
@@ -59,8 +60,7 @@ void copy_folder(const QString& from, const QString& to)
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
 }
 
-// Bets need the account service to confirm each coup's bankroll report; these runs play
-// without one, so they bet nothing.
+// Play without the account service: the bankroll is set and no bet is placed.
 const QStringList kBets{QStringLiteral("--bankroll"), QStringLiteral("10000000")};
 
 TEST(PlayCommand, BadArgumentsGiveOneLineAndStatusTwo)
@@ -99,6 +99,25 @@ TEST(PlayCommand, ContinueRightAfterARunPrintsTheStateItEndedWith)
     EXPECT_EQ(json.value(QStringLiteral("bankroll")).toInt(), 10000000);
     const QJsonObject state = json.value(QStringLiteral("state")).toObject();
     EXPECT_EQ(state.value(QStringLiteral("lists")).toObject().value(QStringLiteral("gLB.vx")).toArray().size(), 12);
+    EXPECT_EQ(saved_state(dir.path()), state);
+}
+
+// Without the service, bets play every coup: each report is confirmed locally.
+TEST(PlayCommand, BetsWithoutTheServicePlayEveryCoupAndSave)
+{
+    QTemporaryDir dir;
+    const Play run = play(dir.path(),
+                          QStringList{QStringLiteral("--new"), QStringLiteral("--coups"), QStringLiteral("6"),
+                                      QStringLiteral("--bet"), QStringLiteral("banker:10000"), QStringLiteral("--bet"),
+                                      QStringLiteral("player:21000"), QStringLiteral("--state")} +
+                              kBets);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject json = run.json();
+    EXPECT_EQ(json.value(QStringLiteral("coups")).toInt(), 6);
+    // Each coup moves the bankroll by less than the 31,000 on the table.
+    EXPECT_LT(std::abs(json.value(QStringLiteral("bankroll")).toInt() - 10000000), 6 * 31000);
+    const QJsonObject state = json.value(QStringLiteral("state")).toObject();
+    EXPECT_EQ(state.value(QStringLiteral("lists")).toObject().value(QStringLiteral("gLB.vx")).toArray().size(), 6);
     EXPECT_EQ(saved_state(dir.path()), state);
 }
 

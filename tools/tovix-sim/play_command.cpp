@@ -23,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -54,6 +55,12 @@ public:
 
 private:
     Answer answer_;
+};
+
+// The table asked to close (a report the service did not confirm stops the game); what it
+// showed last says why.
+struct TableClosed : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Ticks the round cycle may take for one coup before the table counts as stuck.
@@ -157,17 +164,18 @@ public:
     void playCoup()
     {
         for (int tick = 0; tick < kMostTicksPerCoup; ++tick) {
-            if (s_.closeRequested)
-                throw std::runtime_error("the table closed: " + lastMessage_().toStdString());
+            stopIfClosed();
             startShoe();
             if (s_.Panel2 && !betsPlaced_) {
                 placeBets();
                 betsPlaced_ = true;
+                stopIfClosed();
             }
             if (!s_.Panel2)
                 betsPlaced_ = false;
             const qint32 before = s_.timer_i_num;
             form_.run(&TForm1::Timer1Timer);
+            stopIfClosed();
             if (s_.timer_i_num == kAnnouncedMarker && before != kAnnouncedMarker) {
                 ++coups;
                 return;
@@ -180,6 +188,14 @@ public:
     int shoes = 0;
 
 private:
+    void stopIfClosed() const
+    {
+        if (!s_.closeRequested)
+            return;
+        const QString message = lastMessage_();
+        throw TableClosed(message.isEmpty() ? "the table closed" : message.toStdString());
+    }
+
     void placeBets()
     {
         for (const Bet& bet : options_.bets) {
@@ -255,6 +271,9 @@ int run_play(const QStringList& args)
     Player player(form, options, [&desktop] { return desktop.lastMessage; });
     QJsonObject result;
     try {
+        // Play without the service: every bankroll report is confirmed here.
+        if (options.bankroll)
+            form.sendBankrollReport = [](qint32, qint32) { return QStringLiteral("ok"); };
         form.run(&TForm1::FormCreate);
         form.run(&TForm1::FormShow);
         if (options.bankroll) {
