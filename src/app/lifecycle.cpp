@@ -87,6 +87,7 @@ void TForm1::FormDestroy()
 {
     state.Timer1 = {false, 0};
     state.Timer2 = {false, 0};
+    releaseHotKeys();
     if (Form2)
         Form2->SpeedButton2Click();
     else

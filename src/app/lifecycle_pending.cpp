@@ -5,6 +5,7 @@
 void TForm1::FormCreate()
 {
     try {
+        registerHotKeys();
         get_webClick();
     } catch (...) {
     }

@@ -5,6 +5,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Under Wayland the window runs on XWayland where there is one, so that the system-wide
+    // hotkeys, which are X11 grabs, also reach the game's own window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     Program::setUpApplication();
     Program program(program_folder());

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "account/login_window.h"
+#include "platform/window_hotkeys.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,10 +19,14 @@ Program::Program(const QString& gameFolder) : form(desktop, gameFolder), window(
         login = &link->window;
         return link;
     };
+    hotkeys = make_hotkeys(window);
+    form.hotkeys = hotkeys.get();
 }
 
 Program::~Program()
 {
+    form.hotkeys = nullptr;
+    hotkeys.reset();
     desktop.setBeforeMessages({});
 }
 

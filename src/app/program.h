@@ -2,10 +2,13 @@
 
 #include "app/main_window.h"
 #include "app/tform1.h"
+#include "platform/hotkeys.h"
 #include "platform/qt_desktop.h"
 
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class LoginWindow;
 
@@ -27,4 +30,6 @@ struct Program {
     MainWindow window;
     // The login window once the first show has made it; it stays for the rest of the run.
     QPointer<LoginWindow> login;
+    // Ctrl+F1..F8 for the main window: system-wide where an X server grants them.
+    std::unique_ptr<Hotkeys> hotkeys;
 };

@@ -182,6 +182,10 @@ struct TableState {
     QStringList Memo1{QStringLiteral("Memo1")};
     QStringList Memo2{QStringLiteral("Memo2")};  // progress trace
     QStringList Memo3{QStringLiteral("Memo3")};
+    // The hotkeys, as the developer panel lists them.
+    QString Label13 = QStringLiteral(
+        "ctrl+F1-palyer\r\nctrl+F2-banker\r\nctrl+F3-super6\r\nctrl+F4-tie\r\nctrl+F5-이전그림X뱅.프일때\r\n"
+        "ctrl+F6-이전그림X무승부일때\r\nctrl+F8-그림모두초기화");
 };
 
 // The betting wait kept in its range.

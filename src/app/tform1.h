@@ -2,6 +2,7 @@
 
 #include "app/table_state.h"
 #include "game/payout.h"
+#include "platform/hotkeys.h"
 
 #include <QString>
 
@@ -62,6 +63,8 @@ public:
     // the service. Play without the service confirms here.
     std::function<QString(qint32 bankroll, qint32 credited)> sendBankrollReport;
     std::unique_ptr<LoginWindowLink> Form2;
+    // The platform's hotkeys, registered by FormCreate; none without a window system.
+    Hotkeys* hotkeys = nullptr;
 
     // ---- Start-up and lifecycle (app/lifecycle.cpp) ----------------------------------
     void FormCreate();
@@ -72,6 +75,13 @@ public:
     void FormDestroy();
     void Panel41DblClick();
     void remove_screenClick();
+
+    // ---- Global hotkeys (app/hotkeys.cpp) ---------------------------------------------------
+    // The main window's message hook: WM_HOTKEY runs HotKeyPressed, then every message goes on
+    // to the handler it replaced.
+    qintptr MsgProc(quintptr Handle, unsigned Msg, quintptr WParam, qintptr LParam);
+    // Runs the action of the hotkey identifier `Key`; the message loop runs once after it.
+    void HotKeyPressed(qint32 Key);
 
     // ---- Controls the player sets on the table (app/controls.cpp) -------------------------
     void setCutPoint(int position);    // TrackBar1, 0..500
@@ -283,6 +293,14 @@ private:
     void restoreTableState();
     void restorePictures();
     void restoreShoe();
+
+    // Hotkeys: identifiers of Ctrl+F1..F6 and F8 (there is no seventh), registered in
+    // FormCreate and released in FormDestroy.
+    void registerHotKeys();
+    void releaseHotKeys();
+    qint32& hotkeyId(int functionKey);
+    qint32 MY_ID1 = 0, MY_ID2 = 0, MY_ID3 = 0, MY_ID4 = 0, MY_ID5 = 0, MY_ID6 = 0, MY_ID8 = 0;
+    MessageHandler PrevWndProc;
 
     Desktop& desktop;
     QString folder_;

@@ -1,0 +1,152 @@
+// Ctrl+F1..F8 pressed while another X client has the focus, through the real X server.
+#include "gui_harness.h"
+
+#include "platform/program_folder.h"
+
+#include <QProcess>
+#include <QShortcut>
+#include <QTest>
+
+namespace {
+
+// The helper X client of the tests, in its own process, read line by line.
+class XClient {
+public:
+    explicit XClient(const QStringList& arguments)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(qEnvironmentVariable("TOVIX_X_CLIENT"), arguments);
+    }
+    ~XClient()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Waits for a line that starts with `start`; false after `ms`.
+    bool waitFor(const QString& start, int ms = 10000)
+    {
+        return wait_until([&] { return !linesStarting(start).isEmpty(); }, ms);
+    }
+    QStringList linesStarting(const QString& start)
+    {
+        while (process_.canReadLine())
+            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+        QStringList found;
+        for (const QString& line : lines_)
+            if (line.startsWith(start))
+                found.append(line);
+        return found;
+    }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+};
+
+// Keys typed through the X server, as a keyboard would: grabs and focus decide who gets them.
+void type_keys(const QStringList& keys)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+    ASSERT_TRUE(xdotool.waitForFinished(10000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+// A login window that stays: its leave operation would end the test process.
+class StayingLogin : public LoginWindowLink {
+public:
+    void showModal() override {}
+    bool out_form2() const override { return false; }
+    void SpeedButton2Click() override {}
+};
+
+class GlobalHotkeys : public ProgramFixture {
+protected:
+    // Waits until the main road holds `marks` marks.
+    bool marksReach(qsizetype marks)
+    {
+        return wait_until([&] { return state().mainbox.size() == marks; });
+    }
+};
+
+TEST_F(GlobalHotkeys, ReachTheTableWhileAnotherClientHasTheFocusAndAreLetGoAtTheEnd)
+{
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    ASSERT_EQ(program->hotkeys->reach(), Hotkeys::Reach::SystemWide);
+    holdRoundCycle();
+    XClient other({QStringLiteral("focus")});
+    ASSERT_TRUE(other.waitFor(QStringLiteral("ready")));
+
+    type_keys({QStringLiteral("ctrl+F1")});
+    ASSERT_TRUE(marksReach(1));
+    EXPECT_EQ(state().RG1, 1) << "a Player mark";
+    // With Caps Lock and with Num Lock on as well.
+    type_keys({QStringLiteral("Caps_Lock"), QStringLiteral("ctrl+F2"), QStringLiteral("Caps_Lock")});
+    ASSERT_TRUE(marksReach(2));
+    EXPECT_EQ(state().RG1, 0) << "a Banker mark";
+    type_keys({QStringLiteral("Num_Lock"), QStringLiteral("ctrl+F4"), QStringLiteral("Num_Lock")});
+    ASSERT_TRUE(marksReach(3));
+
+    // Ctrl+F5 and F6 reach no one; Ctrl+F7 reaches the client with the focus.
+    const QStringList mainbox = state().mainbox, mainbox2 = state().mainbox2;
+    type_keys({QStringLiteral("ctrl+F5"), QStringLiteral("ctrl+F6"), QStringLiteral("ctrl+F7")});
+    ASSERT_TRUE(other.waitFor(QStringLiteral("press F7 ctrl")));
+    QTest::qWait(300);
+    EXPECT_EQ(other.linesStarting(QStringLiteral("press F")), QStringList{QStringLiteral("press F7 ctrl")});
+    EXPECT_EQ(state().mainbox, mainbox);
+    EXPECT_EQ(state().mainbox2, mainbox2);
+
+    program->form.Form2 = std::make_unique<StayingLogin>();
+    program->window.close();
+    ASSERT_TRUE(wait_until([this] { return !program->window.isVisible(); }));
+    XClient next({QStringLiteral("grab"), QStringLiteral("1,2,3,4,5,6,8")});
+    ASSERT_TRUE(next.waitFor(QStringLiteral("ready")));
+    EXPECT_EQ(next.linesStarting(QStringLiteral("grabbed")), QStringList{QStringLiteral("grabbed 1 2 3 4 5 6 8")});
+    EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join('\n').toStdString();
+}
+
+TEST_F(GlobalHotkeys, ACombinationAnotherClientHoldsStaysItsAndTheRestWork)
+{
+    XClient holder({QStringLiteral("grab"), QStringLiteral("1")});
+    ASSERT_TRUE(holder.waitFor(QStringLiteral("ready")));
+    ASSERT_EQ(holder.linesStarting(QStringLiteral("grabbed")), QStringList{QStringLiteral("grabbed 1")});
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    holdRoundCycle();
+
+    type_keys({QStringLiteral("ctrl+F1")});
+    ASSERT_TRUE(holder.waitFor(QStringLiteral("press F1 ctrl")));
+    type_keys({QStringLiteral("ctrl+F2")});
+    ASSERT_TRUE(marksReach(1)) << "Ctrl+F1 was not ours; Ctrl+F2 is";
+    EXPECT_EQ(state().RG1, 0);
+    EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join('\n').toStdString();
+}
+
+TEST_F(GlobalHotkeys, WithoutAnXServerTheyAreShortcutsOfTheMainWindowWithTheSameDispatch)
+{
+    // A program made while no X server is named: only the main window hears the combinations.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", "");
+    program = std::make_unique<Program>(program_folder());
+    qputenv("DISPLAY", display);
+    ASSERT_EQ(program->hotkeys->reach(), Hotkeys::Reach::MainWindowOnly);
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    holdRoundCycle();
+    ASSERT_TRUE(activate());
+
+    QTest::keyClick(&program->window, Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_TRUE(marksReach(1));
+    EXPECT_EQ(state().RG1, 1);
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7})
+        QTest::keyClick(&program->window, key, Qt::ControlModifier);
+    QTest::keyClick(&program->window, Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(marksReach(2));
+    EXPECT_EQ(state().RG1, 0);
+
+    program->form.Form2 = std::make_unique<StayingLogin>();
+    program->window.close();
+    ASSERT_TRUE(wait_until([this] { return !program->window.isVisible(); }));
+    EXPECT_TRUE(program->window.findChildren<QShortcut*>().isEmpty()) << "released with the window";
+}
+
+}  // namespace
