@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "install/uninstall_program.h"
 #include "platform/program_folder.h"
 
 #include <QApplication>
@@ -11,6 +12,12 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     Program::setUpApplication();
+    if (started_as_uninstaller(QString::fromLocal8Bit(argv[0])) ||
+        started_as_uninstaller(QCoreApplication::applicationFilePath())) {
+        QtDesktop desktop;
+        TForm1 form(desktop, program_folder());
+        return run_uninstaller(desktop, form);
+    }
     Program program(program_folder());
     program.start();
     return QApplication::exec();

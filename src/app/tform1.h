@@ -83,6 +83,10 @@ public:
     // Runs the action of the hotkey identifier `Key`; the message loop runs once after it.
     void HotKeyPressed(qint32 Key);
 
+    // ---- Install and uninstall (install/install.cpp) ----------------------------------------
+    void install_keyClick();
+    void delete_tvxClick();
+
     // ---- Controls the player sets on the table (app/controls.cpp) -------------------------
     void setCutPoint(int position);    // TrackBar1, 0..500
     void setAutoCut(bool on);          // CheckBox2

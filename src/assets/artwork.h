@@ -48,4 +48,7 @@ QImage chip(int value, int diameter);
 // Grade badge `level1`..`level10`, 52 x 38; null for a level outside 1..10.
 QImage grade_badge(int level);
 
+// The program's icon: the ace of spades and a chip on a square of baize; null below 16 pixels.
+QImage program_icon(int size);
+
 }  // namespace artwork

@@ -8,6 +8,7 @@ int run_simulate(const QStringList& args);
 int run_exact(const QStringList& args);
 int run_roads(const QStringList& args);
 int run_play(const QStringList& args);
+int run_icon(const QStringList& args);
 
 // Prints "tovix-sim: <message>" to standard error and returns 2.
 int usage_error(const QString& message);

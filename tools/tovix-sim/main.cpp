@@ -25,9 +25,10 @@ void fatal_messages_only(QtMsgType type, const QMessageLogContext&, const QStrin
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(fatal_messages_only);
-    // The roads command paints road pictures, which needs a (window-less) GUI application;
+    // The roads, play and icon commands paint, which needs a (window-less) GUI application;
     // the others keep clear of the platform plugin, whose start-up warnings would add lines.
-    const bool paints = argc > 1 && (std::strcmp(argv[1], "roads") == 0 || std::strcmp(argv[1], "play") == 0);
+    const bool paints = argc > 1 && (std::strcmp(argv[1], "roads") == 0 || std::strcmp(argv[1], "play") == 0 ||
+                                     std::strcmp(argv[1], "icon") == 0);
     if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
@@ -35,7 +36,7 @@ int main(int argc, char* argv[])
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads|play [options]"));
+        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads|play|icon [options]"));
     const QString command = args.takeFirst();
     if (command == u"simulate")
         return run_simulate(args);
@@ -45,5 +46,7 @@ int main(int argc, char* argv[])
         return run_roads(args);
     if (command == u"play")
         return run_play(args);
-    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact, roads or play)").arg(command));
+    if (command == u"icon")
+        return run_icon(args);
+    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact, roads, play or icon)").arg(command));
 }

@@ -1,0 +1,171 @@
+// The developer operations that install the program for the current user and remove it again.
+#include "app/errors.h"
+#include "app/tform1.h"
+#include "assets/artwork.h"
+#include "install/desktop_entry.h"
+#include "install/install_places.h"
+#include "platform/desktop.h"
+#include "storage/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString kSettingsGroup = QStringLiteral("tovix");
+constexpr int kRetryWaitMs = 100;
+
+// Copies the program file over `target` through a temporary file in the same folder, so a
+// running copy keeps its file; copying a file onto itself does nothing. No error is reported:
+// a failed copy leaves no new file.
+void copy_program(const QString& source, const QString& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from = QFile::encodeName(source).toStdString();
+    const fs::path to = QFile::encodeName(target).toStdString();
+    if (fs::equivalent(from, to, error))
+        return;
+    const fs::path temporary = to.string() + ".part";
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::rename(temporary, to, error);
+    if (error)
+        fs::remove(temporary, error);
+}
+
+bool is_file(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// Writes `text` to `path` at once (temporary file and rename); throws with a Korean message.
+void write_text_file(const QString& path, const QByteArray& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw TovixError(QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path));
+}
+
+// Removes a file the installation owns; a missing one is no error, and nothing else is
+// touched: not a folder, and not a launcher someone else wrote under our name.
+void remove_owned(const QString& path, bool launcher)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return;
+    if (launcher && !info.isSymLink() && !is_our_launcher(path))
+        return;
+    QFile::remove(path);
+}
+
+// The service's web domain, which the menu entry names as the publisher.
+QString publisher_of(const QString& homeUrl)
+{
+    return QUrl(homeUrl).host();
+}
+
+}  // namespace
+
+void TForm1::install_keyClick()
+{
+    const InstallPlaces places = InstallPlaces::current();
+    const auto waitRetry = [this] { desktop.pause(kRetryWaitMs); };
+
+    QDir().mkpath(places.folder);
+    trace(QStringLiteral("tovix folder creation -first"));
+    processMessages();
+    if (!QFileInfo(places.folder).isDir()) {
+        QDir().mkpath(places.folder);
+        waitRetry();
+    }
+    trace(QStringLiteral("tovix folder creation -second"));
+
+    copy_program(places.programFile, places.gameCopy());
+    trace(QStringLiteral("tovix.exe copy -first"));
+    processMessages();
+    if (!is_file(places.gameCopy())) {
+        copy_program(places.programFile, places.gameCopy());
+        waitRetry();
+        trace(QStringLiteral("tovix.exe copy -second"));
+    }
+
+    copy_program(places.programFile, places.uninstaller());
+    trace(QStringLiteral("unintall.exe copy -first"));
+    processMessages();
+    if (!is_file(places.uninstaller())) {
+        copy_program(places.programFile, places.uninstaller());
+        trace(is_file(places.uninstaller()) ? QStringLiteral("unintall.exe copy -second ")
+                                            : QStringLiteral("unintall.exe copy -second...failed "));
+        waitRetry();
+    }
+
+    const LauncherFacts facts{places.gameCopy(), places.folder, places.icon(), places.uninstaller(),
+                              publisher_of(state.home_url)};
+    // The desktop launcher: a second try when the first left no file; neither reports an error.
+    const QByteArray launcher = desktop_entry(facts, false).toUtf8();
+    const auto makeLauncher = [&] {
+        try {
+            write_text_file(places.desktopLauncher, launcher);
+        } catch (const TovixError&) {
+        }
+    };
+    makeLauncher();
+    if (is_file(places.desktopLauncher))
+        trace(QStringLiteral("lnk created"));
+    if (!is_file(places.desktopLauncher)) {
+        makeLauncher();
+        waitRetry();
+        if (is_file(places.desktopLauncher))
+            trace(QStringLiteral("lnk created again"));
+    }
+    processMessages();
+
+    // The entry in the applications menu with its icon; one more try, then the error passes on.
+    trace(QStringLiteral("registry added."));
+    const auto makeMenuEntry = [&] {
+        if (!artwork::program_icon(256).save(places.icon(), "PNG"))
+            throw TovixError(QStringLiteral("파일을 저장할 수 없습니다: %1").arg(places.icon()));
+        QDir().mkpath(QFileInfo(places.menuEntry).absolutePath());
+        write_text_file(places.menuEntry, desktop_entry(facts, true).toUtf8());
+    };
+    try {
+        makeMenuEntry();
+    } catch (const TovixError&) {
+        makeMenuEntry();
+    }
+    processMessages();
+
+    SaveSetting(QStringLiteral("UninstallString"), places.uninstaller(), kSettingsGroup);
+
+    const QString traceFile = places.file(QStringLiteral("msg.txt"));
+    write_text_file(traceFile, (state.Memo2.join(u'\n') + u'\n').toUtf8());
+    if (is_file(places.file(QStringLiteral("1.txt"))))
+        desktop.openFile(traceFile);
+}
+
+void TForm1::delete_tvxClick()
+{
+    const InstallPlaces places = InstallPlaces::current();
+
+    // The game copy beside the running uninstaller; only when that is the install folder.
+    desktop.pause(50);
+    const QFileInfo running(places.programFile);
+    if (QFileInfo(running.absolutePath()) == QFileInfo(places.folder))
+        remove_owned(places.gameCopy(), false);
+    desktop.pause(50);
+
+    for (const QString& name : removal_list())
+        remove_owned(places.file(name), false);
+    remove_owned(places.desktopLauncher, true);
+
+    for (const char* value : {"Uninstall", "Displayname", "Publisher", "URLInfoAbout", "UninstallString"})
+        DeleteSetting(QString::fromLatin1(value), kSettingsGroup);
+
+    remove_owned(places.menuEntry, true);
+}
