@@ -86,24 +86,21 @@ void TForm1::install_keyClick()
     }
     trace(QStringLiteral("tovix folder creation -second"));
 
-    copy_program(places.programFile, places.gameCopy());
-    trace(QStringLiteral("tovix.exe copy -first"));
-    processMessages();
-    if (!is_file(places.gameCopy())) {
-        copy_program(places.programFile, places.gameCopy());
+    // Each copy gets one more try when the first left no file; no copy reports an error.
+    const auto copyTo = [&](const QString& target, const QString& first, const QString& second, const QString& failed) {
+        copy_program(places.programFile, target);
+        trace(first);
+        processMessages();
+        if (is_file(target))
+            return;
+        copy_program(places.programFile, target);
+        trace(is_file(target) ? second : failed);
         waitRetry();
-        trace(QStringLiteral("tovix.exe copy -second"));
-    }
-
-    copy_program(places.programFile, places.uninstaller());
-    trace(QStringLiteral("unintall.exe copy -first"));
-    processMessages();
-    if (!is_file(places.uninstaller())) {
-        copy_program(places.programFile, places.uninstaller());
-        trace(is_file(places.uninstaller()) ? QStringLiteral("unintall.exe copy -second ")
-                                            : QStringLiteral("unintall.exe copy -second...failed "));
-        waitRetry();
-    }
+    };
+    copyTo(places.gameCopy(), QStringLiteral("tovix.exe copy -first"), QStringLiteral("tovix.exe copy -second"),
+           QStringLiteral("tovix.exe copy -second"));
+    copyTo(places.uninstaller(), QStringLiteral("unintall.exe copy -first"),
+           QStringLiteral("unintall.exe copy -second "), QStringLiteral("unintall.exe copy -second...failed "));
 
     const LauncherFacts facts{places.gameCopy(), places.folder, places.icon(), places.uninstaller(),
                               publisher_of(state.home_url)};

@@ -36,7 +36,8 @@ const QStringList& removal_list()
              << QStringLiteral("subLB.vx") << QStringLiteral("subLBb.vx") << QStringLiteral("subLBbb.vx")
              << QStringLiteral("wLB.vx") << QStringLiteral("wLB2.vx") << QStringLiteral("gLB2.vx")
              << QStringLiteral("a.vx") << QStringLiteral("msg.txt") << QStringLiteral("ccc.bat")
-             << QStringLiteral("listbox5.vx") << QStringLiteral("uninstall.ini")
+             << QStringLiteral("listbox5.vx")
+             << QStringLiteral("uninstall.ini")
              // The icon the installer draws.
              << QStringLiteral("tovix.png");
         return list;

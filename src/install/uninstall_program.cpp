@@ -14,7 +14,8 @@ bool started_as_uninstaller(const QString& programName)
 
 int run_uninstaller(Desktop& desktop, TForm1& form)
 {
-    const QString question = QStringLiteral("tovix 프로그램을 제거하시겠습니까?\r\n\r\n게임 파일과 바로가기가 삭제됩니다.");
+    const QString question = QStringLiteral(
+        "tovix 프로그램을 제거하시겠습니까?\r\n\r\n게임 파일과 바로가기가 삭제됩니다.");
     if (desktop.askYesNo(question) != Desktop::Answer::Yes)
         return 0;
     try {

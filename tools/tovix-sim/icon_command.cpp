@@ -9,8 +9,7 @@
 int run_icon(const QStringList& args)
 {
     try {
-        const QMap<QString, QString> options =
-            read_options(args, {QStringLiteral("size"), QStringLiteral("out")});
+        const QMap<QString, QString> options = read_options(args, {QStringLiteral("size"), QStringLiteral("out")});
         const qint32 size = option_number(options, QStringLiteral("size"), 16, 1024);
         const QString out = options.value(QStringLiteral("out"));
         if (out.isEmpty())

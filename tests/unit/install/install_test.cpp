@@ -13,15 +13,18 @@
 
 namespace {
 
-const QStringList kInstallTrace{
-    QStringLiteral("tovix folder creation -first"), QStringLiteral("tovix folder creation -second"),
-    QStringLiteral("tovix.exe copy -first"),        QStringLiteral("unintall.exe copy -first"),
-    QStringLiteral("lnk created"),                  QStringLiteral("registry added.")};
+const QStringList kInstallTrace{QStringLiteral("tovix folder creation -first"),
+                                QStringLiteral("tovix folder creation -second"),
+                                QStringLiteral("tovix.exe copy -first"),
+                                QStringLiteral("unintall.exe copy -first"),
+                                QStringLiteral("lnk created"),
+                                QStringLiteral("registry added.")};
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, QFile::encodeName(value));
     }
@@ -84,8 +87,9 @@ protected:
         QProcess validate;
         validate.start(QStringLiteral("desktop-file-validate"), {path});
         ASSERT_TRUE(validate.waitForFinished(20000)) << "desktop-file-validate (desktop-file-utils) runs";
-        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
-        EXPECT_TRUE(validate.readAllStandardOutput().isEmpty());
+        const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
+        EXPECT_EQ(validate.exitCode(), 0) << report.toStdString();
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
     }
 
     QTemporaryDir home;
@@ -131,7 +135,8 @@ TEST_F(Install, LaysDownTheCopiesBothLaunchersTheNoteAndTheTrace)
     // Nothing else changed in the home: the install folder, the launchers, the settings store.
     for (const QString& path : tree(home.path()) - before) {
         const QString full = home.filePath(path);
-        const bool ours = full.startsWith(places.folder) || full == places.desktopLauncher ||
+        const bool ours = full.startsWith(places.folder) || places.folder.startsWith(full + u'/') ||
+                          full == places.desktopLauncher ||
                           full.startsWith(QFileInfo(places.menuEntry).absolutePath()) ||
                           full.startsWith(home.filePath(QStringLiteral("config")));
         EXPECT_TRUE(ours) << path.toStdString();
