@@ -15,11 +15,13 @@ add_custom_command(OUTPUT ${TOVIX_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tovix-sim> icon --size 256 --out ${TOVIX_ICON}
   DEPENDS tovix-sim
-  COMMENT "Drawing the program icon")
+  COMMENT "Drawing the program icon"
+  VERBATIM)
 add_custom_command(OUTPUT ${TOVIX_CHANGELOG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
-  COMMAND sh -c "gzip -9n < '${PROJECT_SOURCE_DIR}/package/changelog' > '${TOVIX_CHANGELOG}'"
-  DEPENDS ${PROJECT_SOURCE_DIR}/package/changelog)
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/package/changelog ${TOVIX_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/package/changelog
+  VERBATIM)
 add_custom_target(package_files ALL DEPENDS ${TOVIX_ICON} ${TOVIX_CHANGELOG})
 
 install(FILES package/tovix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian package of this build: made, its contents and dependencies checked, unpacked into
+# The Debian package of this build: made, its contents and dependencies checked, lintian run, unpacked into
 # a throwaway root and tovix-sim run from there. Usage: package_test.sh <build dir> <has service 0|1>
 set -euo pipefail
 build=$1
@@ -21,6 +21,8 @@ done
 if grep -v -e '^\./$' -e '^\./usr/' "$work/contents"; then
   echo "files outside /usr"; exit 1
 fi
+
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; exit 1; }
 
 depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6widgets6 libcurl fonts-nanum libxcb1; do

@@ -35,8 +35,8 @@ QImage program_icon(int size)
     painter.rotate(10);
     painter.drawImage(QRectF(QPointF(-card.width() / 2, -card.height() / 2), card), card_face(41));
     painter.restore();
-    const int chipSize = int(size * 0.36);
-    painter.drawImage(QPoint(int(size * 0.58), int(size * 0.58)), chip(1'000'000, chipSize));
+    const int chipSize = int(size * 0.34);
+    painter.drawImage(QPoint(int(size * 0.56), int(size * 0.56)), chip(1'000'000, chipSize));
     return icon;
 }
 
