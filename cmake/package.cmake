@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS tovix tovix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games; the tools beside them in /usr/bin.
+install(TARGETS tovix RUNTIME DESTINATION games)
+install(TARGETS tovix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tovix-service)
   install(TARGETS tovix-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -34,7 +36,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "tovix developers <dev@tovix.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "baccarat training game with a Korean interface")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A single-player punto banco table: an eight-deck shoe is cut and burnt, coups are\n dealt by the third-card rules on a betting countdown, seven bet boxes are paid and\n the main road, the six-row road and three derived roads are drawn. The package also\n holds tovix-sim, the engine without a window, and tovix-service, the game's web\n service.")
+  "A single-player punto banco table: an eight-deck shoe is cut and burnt,\ncoups are dealt by the third-card rules on a betting countdown, seven bet\nboxes are paid and the main road, the six-row road and three derived roads\nare drawn. The package also holds tovix-sim, the engine without a window,\nand tovix-service, the game's web service.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -11,7 +11,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1
 deb=$(ls "$work"/deb/tovix_*.deb)
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
-expected=(./usr/bin/tovix ./usr/bin/tovix-sim ./usr/share/applications/tovix.desktop
+expected=(./usr/games/tovix ./usr/bin/tovix-sim ./usr/share/applications/tovix.desktop
   ./usr/share/icons/hicolor/256x256/apps/tovix.png ./usr/share/doc/tovix/copyright
   ./usr/share/doc/tovix/changelog.gz)
 [ "$has_service" = 1 ] && expected+=(./usr/bin/tovix-service)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 QString program_folder()
 {
@@ -10,5 +12,12 @@ QString program_folder()
         QDir().mkpath(setting);
         return QDir(setting).absolutePath();
     }
-    return QCoreApplication::applicationDirPath();
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside).isWritable())
+        return beside;
+    // A program installed for every user (/usr/games) keeps each user's games in their data folder.
+    const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                            .filePath(QStringLiteral("tovix"));
+    QDir().mkpath(own);
+    return own;
 }
