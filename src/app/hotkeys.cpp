@@ -59,13 +59,13 @@ qintptr TForm1::MsgProc(quintptr Handle, unsigned Msg, quintptr WParam, qintptr 
 void TForm1::HotKeyPressed(qint32 Key)
 {
     // Ctrl+F5 and Ctrl+F6 are held so that no other application gets them; they do nothing.
-    const std::pair<qint32, void (TForm1::*)()> actions[] = {{MY_ID1, &TForm1::Button5Click},
-                                                             {MY_ID2, &TForm1::Button4Click},
-                                                             {MY_ID3, &TForm1::Button8Click},
-                                                             {MY_ID4, &TForm1::Button9Click},
-                                                             {MY_ID5, nullptr},
-                                                             {MY_ID6, nullptr},
-                                                             {MY_ID8, &TForm1::remove_screenClick}};
+    const std::pair<qint32, Handler> actions[] = {{MY_ID1, &TForm1::Button5Click},
+                                                  {MY_ID2, &TForm1::Button4Click},
+                                                  {MY_ID3, &TForm1::Button8Click},
+                                                  {MY_ID4, &TForm1::Button9Click},
+                                                  {MY_ID5, nullptr},
+                                                  {MY_ID6, nullptr},
+                                                  {MY_ID8, &TForm1::remove_screenClick}};
     for (const auto& [id, action] : actions) {
         if (Key != id)
             continue;
