@@ -128,6 +128,7 @@ TEST_F(GlobalHotkeys, WithoutAnXServerTheyAreShortcutsOfTheMainWindowWithTheSame
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", "");
     program = std::make_unique<Program>(program_folder());
+    program->form.createLoginWindow = {};
     qputenv("DISPLAY", display);
     ASSERT_EQ(program->hotkeys->reach(), Hotkeys::Reach::MainWindowOnly);
     ASSERT_TRUE(startAnswering(QMessageBox::No));
