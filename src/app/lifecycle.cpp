@@ -11,6 +11,16 @@ const QString kGameModeQuestion = QStringLiteral(
     "선택하세요!");
 }  // namespace
 
+// Creation never fails: whatever goes wrong leaves the defaults, without a message.
+void TForm1::FormCreate()
+{
+    try {
+        registerHotKeys();
+        get_webClick();
+    } catch (...) {
+    }
+}
+
 void TForm1::FormShow()
 {
     trace(QStringLiteral("폼1-처음 소스시작"));
