@@ -22,8 +22,8 @@ void deal_a_settled_coup(TableState& s)
 // Keeps the records at their size between iterations.
 void drop_newest_lines(TableState& s)
 {
-    for (QStringList* list : {&s.gameListBox, &s.winListbox, &s.mycashListBox, &s.mainbox, &s.mainbox2,
-                              &s.subbox, &s.subbox2, &s.subboxx, &s.subbox22, &s.subboxxx, &s.subbox222})
+    for (QStringList* list : {&s.gameListBox, &s.winListbox, &s.mycashListBox, &s.mainbox, &s.mainbox2, &s.subbox,
+                              &s.subbox2, &s.subboxx, &s.subbox22, &s.subboxxx, &s.subbox222})
         while (list->size() > 60)
             list->removeFirst();
     while (s.ListBox5.size() > 400)

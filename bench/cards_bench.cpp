@@ -3,7 +3,6 @@
 #include "app/tform1.h"
 #include "platform/desktop.h"
 
-
 #include "offscreen_main.h"
 
 #include <benchmark/benchmark.h>
@@ -117,8 +116,8 @@ struct Table {
         state.counters["p99_ms"] = at(0.99);
         state.counters["max_ms"] = sorted.back() / 1000.0;
         state.counters["cpu_max_ms"] = longestCpuUs / 1000.0;
-        state.counters["turns_per_call"] =
-            benchmark::Counter(static_cast<double>(timedTurns), benchmark::Counter::kAvgIterations);
+        state.counters["turns_per_call"] = benchmark::Counter(static_cast<double>(timedTurns),
+                                                              benchmark::Counter::kAvgIterations);
     }
 };
 

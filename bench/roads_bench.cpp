@@ -29,8 +29,8 @@ void place_mid_shoe(TableState& s)
 // Keeps the coordinate and code lists at their size between iterations.
 void drop_newest_lines(TableState& s)
 {
-    for (QStringList* list : {&s.mainbox, &s.mainbox2, &s.subbox, &s.subbox2, &s.subboxx, &s.subbox22,
-                              &s.subboxxx, &s.subbox222})
+    for (QStringList* list :
+         {&s.mainbox, &s.mainbox2, &s.subbox, &s.subbox2, &s.subboxx, &s.subbox22, &s.subboxxx, &s.subbox222})
         list->removeFirst();
 }
 

@@ -126,7 +126,9 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
             return;
         }
         const QString output = QString::fromLatin1(child.readAllStandardOutput());
-        const auto match = QRegularExpression(QStringLiteral("first_paint_ns=(\\d+) rss_kb=(\\d+) hwm_kb=(\\d+) app_ns=(\\d+) program_ns=(\\d+)"))
+        const auto match = QRegularExpression(
+                               QStringLiteral(
+                                   "first_paint_ns=(\\d+) rss_kb=(\\d+) hwm_kb=(\\d+) app_ns=(\\d+) program_ns=(\\d+)"))
                                .match(output);
         if (!match.hasMatch()) {
             state.SkipWithError("no report from the child");

@@ -46,10 +46,9 @@ void showBanner(BannerWidget& banner, const Banner& state)
     if (banner.color == state.color)
         return;
     banner.color = state.color;
-    banner.label->setStyleSheet(
-        QStringLiteral("background: %1; color: white; font-size: 14pt; font-weight: bold;"
-                       " border: 2px solid #f3d680; border-radius: 8px;")
-            .arg(state.color.name()));
+    banner.label->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 14pt; font-weight: bold;"
+                                               " border: 2px solid #f3d680; border-radius: 8px;")
+                                    .arg(state.color.name()));
 }
 
 void showTimer(QTimer& timer, const TimerState& state)
@@ -85,8 +84,7 @@ int iconChip(qint32 mybet)
 
 }  // namespace
 
-MainWindow::MainWindow(TForm1& form, QtDesktop& desktop)
-    : form(form), desktop(desktop), w(std::make_unique<Widgets>())
+MainWindow::MainWindow(TForm1& form, QtDesktop& desktop) : form(form), desktop(desktop), w(std::make_unique<Widgets>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form.state.Caption);
@@ -299,8 +297,7 @@ void MainWindow::connectHandlers()
 
     connect(w->TrackBar1, &QSlider::valueChanged, this,
             [this](int position) { change([this, position] { form.setCutPoint(position); }); });
-    connect(w->CheckBox2, &QCheckBox::toggled, this,
-            [this](bool on) { change([this, on] { form.setAutoCut(on); }); });
+    connect(w->CheckBox2, &QCheckBox::toggled, this, [this](bool on) { change([this, on] { form.setAutoCut(on); }); });
     connect(w->CheckBox3, &QCheckBox::toggled, this,
             [this](bool on) { change([this, on] { form.setAutoStart(on); }); });
     connect(w->SpinEdit6, &QSpinBox::valueChanged, this,

@@ -18,7 +18,7 @@ namespace {
 constexpr int kCardGap = 14;
 constexpr int kGuideHeight = 34;
 constexpr int kTwoLineGuideHeight = 44;  // the coup's totals take two lines
-constexpr int kBetRowPitch = 50;  // a bet box's caption and amount, on the designed table
+constexpr int kBetRowPitch = 50;         // a bet box's caption and amount, on the designed table
 constexpr int kBannerHeight = 42;
 constexpr int kLegendRowWidth = 246;
 constexpr int kLegendRowHeight = 39;
@@ -48,7 +48,6 @@ const BetBoxDesign kBetBoxDesigns[7] = {
      &TForm1::SpeedButton15Click},
 };
 
-
 // The table's look, kept as a style sheet among the program's resources.
 QString table_style()
 {
@@ -66,7 +65,8 @@ QWidget* panel(QWidget* parent, const char* name)
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft)
+QLabel* label(QWidget* parent, const char* name, const QString& text,
+              Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft)
 {
     auto* widget = new QLabel(text, parent);
     widget->setObjectName(QLatin1String(name));
@@ -126,8 +126,8 @@ QTimer* timer(QObject* parent, const char* name)
     return timer;
 }
 
-RecordList recordList(QWidget* parent, const char* name, const QString& caption,
-                       const QStringList TableState::*lines, const int TableState::*selected)
+RecordList recordList(QWidget* parent, const char* name, const QString& caption, const QStringList TableState::*lines,
+                      const int TableState::*selected)
 {
     RecordList list{nullptr, nullptr, lines, selected, {}, -2};
     list.caption = roleLabel(parent, (std::string(name) + "Caption").c_str(), caption, "listCaption", Qt::AlignCenter);
@@ -381,7 +381,8 @@ void MainWindow::buildSettings()
     idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", QStringLiteral("내 아이디:"), "barCaption"), 0, 0);
     v.myid1 = label(v.id_panel, "myid1", QString());
     idRows->addWidget(v.myid1, 0, 1);
-    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", QStringLiteral("내 지갑 잔액:"), "barCaption"), 1, 0);
+    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", QStringLiteral("내 지갑 잔액:"), "barCaption"), 1,
+                      0);
     v.my_wall_cash2 = label(v.id_panel, "my_wall_cash2", QString());
     idRows->addWidget(v.my_wall_cash2, 1, 1);
     idRows->setColumnStretch(1, 1);
@@ -459,24 +460,39 @@ void MainWindow::bindState()
     Widgets& v = *w;
 
     w->texts = {
-        {v.proname, &TableState::proname},     {v.cash3, &TableState::cash3},
-        {v.cash4, &TableState::cash4},         {v.cash6, &TableState::cash6},
-        {v.Panel57, &TableState::Panel57},     {v.guide2, &TableState::guide2},
-        {v.cash5, &TableState::cash5},         {v.cash1, &TableState::cash1},
-        {v.cash2, &TableState::cash2},         {v.myid1, &TableState::myid1},
-        {v.my_wall_cash2, &TableState::my_wall_cash2}, {v.mail_txt, &TableState::mail_txt},
-        {v.version_text, &TableState::version_text},   {v.version_text2, &TableState::version_text2},
-        {v.betBoxes[0].amount, &TableState::Panel30},  {v.betBoxes[1].amount, &TableState::Panel34},
-        {v.betBoxes[2].amount, &TableState::Panel38},  {v.betBoxes[3].amount, &TableState::Panel29},
-        {v.betBoxes[4].amount, &TableState::Panel32},  {v.betBoxes[5].amount, &TableState::Panel36},
+        {v.proname, &TableState::proname},
+        {v.cash3, &TableState::cash3},
+        {v.cash4, &TableState::cash4},
+        {v.cash6, &TableState::cash6},
+        {v.Panel57, &TableState::Panel57},
+        {v.guide2, &TableState::guide2},
+        {v.cash5, &TableState::cash5},
+        {v.cash1, &TableState::cash1},
+        {v.cash2, &TableState::cash2},
+        {v.myid1, &TableState::myid1},
+        {v.my_wall_cash2, &TableState::my_wall_cash2},
+        {v.mail_txt, &TableState::mail_txt},
+        {v.version_text, &TableState::version_text},
+        {v.version_text2, &TableState::version_text2},
+        {v.betBoxes[0].amount, &TableState::Panel30},
+        {v.betBoxes[1].amount, &TableState::Panel34},
+        {v.betBoxes[2].amount, &TableState::Panel38},
+        {v.betBoxes[3].amount, &TableState::Panel29},
+        {v.betBoxes[4].amount, &TableState::Panel32},
+        {v.betBoxes[5].amount, &TableState::Panel36},
         {v.betBoxes[6].amount, &TableState::Panel56},
     };
     w->visibility = {
-        {v.SpeedButton3, &TableState::SpeedButton3}, {v.last_game, &TableState::last_game},
-        {v.Panel44, &TableState::Panel44},           {v.Panel45, &TableState::Panel45},
-        {v.SpeedButton2, &TableState::SpeedButton2}, {v.guide1, &TableState::guide1},
-        {v.autogame1, &TableState::autogame1},       {v.autogame11, &TableState::autogame11},
-        {v.SpeedButton16, &TableState::SpeedButton16}, {v.SpeedButton17, &TableState::SpeedButton17},
+        {v.SpeedButton3, &TableState::SpeedButton3},
+        {v.last_game, &TableState::last_game},
+        {v.Panel44, &TableState::Panel44},
+        {v.Panel45, &TableState::Panel45},
+        {v.SpeedButton2, &TableState::SpeedButton2},
+        {v.guide1, &TableState::guide1},
+        {v.autogame1, &TableState::autogame1},
+        {v.autogame11, &TableState::autogame11},
+        {v.SpeedButton16, &TableState::SpeedButton16},
+        {v.SpeedButton17, &TableState::SpeedButton17},
         {v.SpeedButton18, &TableState::SpeedButton18},
     };
 }
@@ -555,8 +571,8 @@ void MainWindow::placeTable(int tableHeight)
     const int rowPitch = std::clamp((tableHeight - kGuideHeight - 24) / 4, kBetRowPitch, kBetRowPitch + 14);
     const int amountHeight = std::min(rowPitch - 22, 34);
     // The guide's two-line texts need the taller banner; a low table keeps the short one.
-    const int guideHeight =
-        tableHeight - 24 - 12 - 4 * rowPitch >= kTwoLineGuideHeight ? kTwoLineGuideHeight : kGuideHeight;
+    const int guideHeight = tableHeight - 24 - 12 - 4 * rowPitch >= kTwoLineGuideHeight ? kTwoLineGuideHeight
+                                                                                        : kGuideHeight;
     const int blockHeight = guideHeight + 12 + 4 * rowPitch;
     const int blockTop = std::max(0, (tableHeight - blockHeight) / 2);
     const int inner = layout::kBettingWidth - 16;

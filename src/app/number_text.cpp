@@ -22,7 +22,8 @@ QString format_limit(qint32 amount)
 qint32 checked_amount(qint64 amount)
 {
     if (amount < std::numeric_limits<qint32>::min() || amount > std::numeric_limits<qint32>::max())
-        throw TovixError(QStringLiteral("금액이 허용 범위(-2,147,483,648 ~ 2,147,483,647)를 넘었습니다: %1").arg(amount));
+        throw TovixError(
+            QStringLiteral("금액이 허용 범위(-2,147,483,648 ~ 2,147,483,647)를 넘었습니다: %1").arg(amount));
     return static_cast<qint32>(amount);
 }
 

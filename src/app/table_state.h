@@ -41,10 +41,10 @@ struct TableState {
     int Width = kDesignWidth;    // the window's client width now (full screen after start-up)
     int Height = kDesignHeight;  // the window's client height now
     bool fullScreen = false;
-    bool Panel41 = true;       // header
-    bool Panel41Fill = false;  // header fills the client area (Button21Click)
-    bool Panel5 = true;        // bottom region with the derived roads
-    bool SpeedButton3 = true;  // exit button "종료"
+    bool Panel41 = true;          // header
+    bool Panel41Fill = false;     // header fills the client area (Button21Click)
+    bool Panel5 = true;           // bottom region with the derived roads
+    bool SpeedButton3 = true;     // exit button "종료"
     bool closeRequested = false;  // a handler closed the main window; the view carries it out
 
     // ---- Shoe and coup ------------------------------------------------------------------
@@ -58,7 +58,7 @@ struct TableState {
     qint32 TrackBar1 = 250;  // cut point 0..500
     bool CheckBox2 = false;  // "자동커팅  "
     QString Panel57 = QStringLiteral("5");
-    bool CheckBox3 = false;  // "자동시작   "
+    bool CheckBox3 = false;                  // "자동시작   "
     qint32 card1 = 0, card2 = 0, card3 = 0;  // Player's cards, 0 = none
     qint32 card4 = 0, card5 = 0, card6 = 0;  // Banker's cards
     qint32 Ptotal = 0, Btotal = 0;
@@ -159,8 +159,7 @@ struct TableState {
     // Side indicators of the legend rows: Banker Image24/26/28, Player Image25/27/29.
     std::array<QImage, 6> Image24_29;
     // The Banker indicators' tags: "banker" while the symbols are in their start position.
-    std::array<QString, 3> indicatorTag{QStringLiteral("banker"), QStringLiteral("banker"),
-                                        QStringLiteral("banker")};
+    std::array<QString, 3> indicatorTag{QStringLiteral("banker"), QStringLiteral("banker"), QStringLiteral("banker")};
     QString Button26Caption = QStringLiteral("test");
 
     // ---- Service and developer fields -----------------------------------------------------

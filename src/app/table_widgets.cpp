@@ -35,10 +35,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
         onClick();
 }
 
-FeltPanel::FeltPanel(QWidget* parent, std::function<QImage(QSize)> felt)
-    : QWidget(parent), felt_(std::move(felt))
-{
-}
+FeltPanel::FeltPanel(QWidget* parent, std::function<QImage(QSize)> felt) : QWidget(parent), felt_(std::move(felt)) {}
 
 void FeltPanel::paintEvent(QPaintEvent*)
 {

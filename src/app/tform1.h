@@ -219,8 +219,7 @@ private:
         QString TableState::*amountBox;
         qint32 Bets::*bet;
     };
-    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox, kBankerPairBox,
-        kPictureBox;
+    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox, kBankerPairBox, kPictureBox;
     static const std::array<const BetBox*, 7> kBetBoxes;
 
     // Shared steps of the handlers.

@@ -18,17 +18,17 @@ QImage card_back();
 
 // The road symbols of the hidden developer store, 30 x 30.
 enum class Symbol {
-    Image1,    // solid red disc with a dark rim: Banker
-    Image2,    // solid blue disc with a dark rim: Player
-    Image9,    // red disc with a dark rim and a white "6": super 6
-    Image15,   // green five-pointed star: tie
-    empty_img, // blank white square
-    Image18,   // red ring (derived road 1, A)
-    Image19,   // blue ring (derived road 1, B)
-    Image20,   // solid red disc (derived road 2, A)
-    Image21,   // solid blue disc (derived road 2, B)
-    Image22,   // red slash (derived road 3, A)
-    Image23,   // blue slash (derived road 3, B)
+    Image1,     // solid red disc with a dark rim: Banker
+    Image2,     // solid blue disc with a dark rim: Player
+    Image9,     // red disc with a dark rim and a white "6": super 6
+    Image15,    // green five-pointed star: tie
+    empty_img,  // blank white square
+    Image18,    // red ring (derived road 1, A)
+    Image19,    // blue ring (derived road 1, B)
+    Image20,    // solid red disc (derived road 2, A)
+    Image21,    // solid blue disc (derived road 2, B)
+    Image22,    // red slash (derived road 3, A)
+    Image23,    // blue slash (derived road 3, B)
 };
 QImage road_symbol(Symbol symbol);
 

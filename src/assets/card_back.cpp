@@ -16,8 +16,7 @@ void paint_lattice(QPainter& painter, const QRectF& area)
     const qreal step = 6;
     const qreal span = area.width() + area.height();
     for (qreal d = -span; d <= span; d += step) {
-        painter.drawLine(QPointF(area.left() + d, area.top()),
-                         QPointF(area.left() + d + area.height(), area.bottom()));
+        painter.drawLine(QPointF(area.left() + d, area.top()), QPointF(area.left() + d + area.height(), area.bottom()));
         painter.drawLine(QPointF(area.right() - d, area.top()),
                          QPointF(area.right() - d - area.height(), area.bottom()));
     }
@@ -38,8 +37,7 @@ void paint_medallion(QPainter& painter, QPointF centre)
     const Suit suits[] = {Suit::Spades, Suit::Diamonds, Suit::Hearts, Suit::Clubs};
     for (int i = 0; i < 4; ++i) {
         const QPointF at = centre + offsets[i];
-        painter.fillPath(suit_path(suits[i], QRectF(at.x() - sign / 2, at.y() - sign / 2, sign, sign)),
-                         Qt::white);
+        painter.fillPath(suit_path(suits[i], QRectF(at.x() - sign / 2, at.y() - sign / 2, sign, sign)), Qt::white);
     }
     painter.fillPath(kit::star_path(centre, 2.6, 1.1, 4), QColor(245, 210, 120));
 }

@@ -15,7 +15,10 @@ constexpr QSizeF kPipSize{15, 16};
 constexpr qreal kLeft = 27, kMiddle = 42, kRight = 57;
 constexpr qreal kTop = 23, kBottom = 89;
 
-qreal row(qreal fraction) { return kTop + (kBottom - kTop) * fraction; }
+qreal row(qreal fraction)
+{
+    return kTop + (kBottom - kTop) * fraction;
+}
 
 // The pip centres of the two to ten, in the classic arrangement.
 std::vector<QPointF> pip_centres(int pips)
@@ -27,13 +30,42 @@ std::vector<QPointF> pip_centres(int pips)
     };
     const auto middle = [&centres](qreal y) { centres.emplace_back(kMiddle, y); };
     switch (pips) {
-    case 2: middle(row(0)); middle(row(1)); break;
-    case 3: middle(row(0)); middle(row(0.5)); middle(row(1)); break;
-    case 4: pair(row(0)); pair(row(1)); break;
-    case 5: pair(row(0)); middle(row(0.5)); pair(row(1)); break;
-    case 6: pair(row(0)); pair(row(0.5)); pair(row(1)); break;
-    case 7: pair(row(0)); middle(row(0.25)); pair(row(0.5)); pair(row(1)); break;
-    case 8: pair(row(0)); middle(row(0.25)); pair(row(0.5)); middle(row(0.75)); pair(row(1)); break;
+    case 2:
+        middle(row(0));
+        middle(row(1));
+        break;
+    case 3:
+        middle(row(0));
+        middle(row(0.5));
+        middle(row(1));
+        break;
+    case 4:
+        pair(row(0));
+        pair(row(1));
+        break;
+    case 5:
+        pair(row(0));
+        middle(row(0.5));
+        pair(row(1));
+        break;
+    case 6:
+        pair(row(0));
+        pair(row(0.5));
+        pair(row(1));
+        break;
+    case 7:
+        pair(row(0));
+        middle(row(0.25));
+        pair(row(0.5));
+        pair(row(1));
+        break;
+    case 8:
+        pair(row(0));
+        middle(row(0.25));
+        pair(row(0.5));
+        middle(row(0.75));
+        pair(row(1));
+        break;
     case 9:
         for (qreal f : {0.0, 1.0 / 3, 2.0 / 3, 1.0})
             pair(row(f));
@@ -57,8 +89,7 @@ void paint_sign(QPainter& painter, Suit suit, QPointF centre, QSizeF size)
     painter.translate(centre);
     if (centre.y() > kCardCentre.y() + 0.5)
         painter.rotate(180);
-    painter.fillPath(suit_path(suit, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size)),
-                     suit_color(suit));
+    painter.fillPath(suit_path(suit, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size)), suit_color(suit));
     painter.restore();
 }
 
@@ -92,8 +123,7 @@ void paint_ace(QPainter& painter, Suit suit)
 
 QString rank_label(int rank)
 {
-    static const char* const labels[] = {"A", "2", "3", "4", "5", "6", "7",
-                                         "8", "9", "10", "J", "Q", "K"};
+    static const char* const labels[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     return QString::fromLatin1(labels[rank]);
 }
 

@@ -20,20 +20,15 @@ std::optional<ChipLook> chip_look(int value)
 {
     switch (value) {
     case 1'000:
-        return ChipLook{"1K", QColor(236, 236, 236), QColor(46, 92, 196), QColor(255, 255, 255),
-                        QColor(60, 60, 66)};
+        return ChipLook{"1K", QColor(236, 236, 236), QColor(46, 92, 196), QColor(255, 255, 255), QColor(60, 60, 66)};
     case 10'000:
-        return ChipLook{"10K", QColor(200, 28, 36), QColor(250, 250, 250), QColor(255, 246, 240),
-                        QColor(176, 20, 28)};
+        return ChipLook{"10K", QColor(200, 28, 36), QColor(250, 250, 250), QColor(255, 246, 240), QColor(176, 20, 28)};
     case 100'000:
-        return ChipLook{"100K", QColor(24, 136, 62), QColor(250, 250, 250), QColor(244, 255, 246),
-                        QColor(14, 110, 46)};
+        return ChipLook{"100K", QColor(24, 136, 62), QColor(250, 250, 250), QColor(244, 255, 246), QColor(14, 110, 46)};
     case 1'000'000:
-        return ChipLook{"1M", QColor(28, 28, 32), QColor(250, 250, 250), QColor(246, 246, 246),
-                        QColor(20, 20, 24)};
+        return ChipLook{"1M", QColor(28, 28, 32), QColor(250, 250, 250), QColor(246, 246, 246), QColor(20, 20, 24)};
     case 10'000'000:
-        return ChipLook{"10M", QColor(96, 40, 140), QColor(240, 196, 72), QColor(255, 244, 212),
-                        QColor(96, 40, 140)};
+        return ChipLook{"10M", QColor(96, 40, 140), QColor(240, 196, 72), QColor(255, 244, 212), QColor(96, 40, 140)};
     default: return std::nullopt;
     }
 }

@@ -38,7 +38,10 @@ Palette palette_of(Court court)
     return {kCourtRed, kCourtBlue, kGold};
 }
 
-QPen ink_pen(qreal width = 0.6) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen ink_pen(qreal width = 0.6)
+{
+    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void fill_outlined(QPainter& painter, const QPainterPath& path, const QColor& fill)
 {
@@ -125,12 +128,10 @@ void paint_face(QPainter& painter, QPointF centre)
 void paint_king(QPainter& painter, const Palette& palette, Suit suit)
 {
     // Sword behind the shoulder, grey hair, a full beard and a tall three-pointed crown.
-    fill_outlined(painter, polygon_path({{40.2, 33}, {40.2, 5}, {41, 3}, {41.8, 5}, {41.8, 33}}),
-                  kSteel);
+    fill_outlined(painter, polygon_path({{40.2, 33}, {40.2, 5}, {41, 3}, {41.8, 5}, {41.8, 33}}), kSteel);
     paint_robe(painter, palette, suit);
     fill_outlined(painter, polygon_path({{36.5, 31}, {45.5, 31}, {45.5, 32.8}, {36.5, 32.8}}), kGold);
-    fill_outlined(painter, polygon_path({{40.3, 32.8}, {41.7, 32.8}, {41.7, 37.5}, {40.3, 37.5}}),
-                  QColor(110, 60, 30));
+    fill_outlined(painter, polygon_path({{40.3, 32.8}, {41.7, 32.8}, {41.7, 37.5}, {40.3, 37.5}}), QColor(110, 60, 30));
     paint_arm(painter, palette, {33, 30}, {41, 35.4});
 
     painter.setPen(ink_pen());
@@ -149,8 +150,7 @@ void paint_king(QPainter& painter, const Palette& palette, Suit suit)
     painter.drawLine(QPointF(22.4, 21.2), QPointF(27.6, 21.2));
 
     fill_outlined(painter,
-                  polygon_path({{18, 12}, {17.5, 2.5}, {21.5, 7}, {25, 0.8}, {28.5, 7}, {32.5, 2.5}, {32, 12}}),
-                  kGold);
+                  polygon_path({{18, 12}, {17.5, 2.5}, {21.5, 7}, {25, 0.8}, {28.5, 7}, {32.5, 2.5}, {32, 12}}), kGold);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kCourtRed);
     painter.drawEllipse(QPointF(25, 9.8), 1.3, 1.3);
@@ -186,8 +186,7 @@ void paint_queen(QPainter& painter, const Palette& palette, Suit suit)
     }
 
     fill_outlined(painter,
-                  polygon_path({{19.5, 12}, {19.2, 7}, {22.2, 9}, {25, 5.5}, {27.8, 9}, {30.8, 7}, {30.5, 12}}),
-                  kGold);
+                  polygon_path({{19.5, 12}, {19.2, 7}, {22.2, 9}, {25, 5.5}, {27.8, 9}, {30.8, 7}, {30.5, 12}}), kGold);
     painter.setPen(ink_pen(0.4));
     painter.setBrush(Qt::white);
     for (QPointF pearl : {QPointF(19.2, 7), QPointF(22.2, 9), QPointF(27.8, 9), QPointF(30.8, 7)})
@@ -203,8 +202,8 @@ void paint_queen(QPainter& painter, const Palette& palette, Suit suit)
     painter.setBrush(QColor(220, 50, 90));
     for (int i = 0; i < 5; ++i) {
         const qreal angle = i * 72.0;
-        const QPointF petal = QPointF(11, 23.5) + QPointF(2.0 * qCos(qDegreesToRadians(angle)),
-                                                          2.0 * qSin(qDegreesToRadians(angle)));
+        const QPointF petal = QPointF(11, 23.5) +
+                              QPointF(2.0 * qCos(qDegreesToRadians(angle)), 2.0 * qSin(qDegreesToRadians(angle)));
         painter.drawEllipse(petal, 1.7, 1.7);
     }
     painter.setBrush(kGold);
@@ -236,16 +235,22 @@ void paint_jack(QPainter& painter, const Palette& palette, Suit suit)
     feather.cubicTo(41, 4, 36, 6.5, 31, 11);
     feather.closeSubpath();
     fill_outlined(painter, feather, QColor(250, 250, 250));
-    fill_outlined(painter, [] {
-        QPainterPath crown;
-        crown.addEllipse(QPointF(25, 8.8), 6.2, 3.8);
-        return crown;
-    }(), QColor(150, 20, 40));
-    fill_outlined(painter, [] {
-        QPainterPath brim;
-        brim.addEllipse(QPointF(25, 11.2), 9, 2.6);
-        return brim;
-    }(), kCourtRed);
+    fill_outlined(
+        painter,
+        [] {
+            QPainterPath crown;
+            crown.addEllipse(QPointF(25, 8.8), 6.2, 3.8);
+            return crown;
+        }(),
+        QColor(150, 20, 40));
+    fill_outlined(
+        painter,
+        [] {
+            QPainterPath brim;
+            brim.addEllipse(QPointF(25, 11.2), 9, 2.6);
+            return brim;
+        }(),
+        kCourtRed);
     painter.setPen(QPen(kGold, 0.9));
     painter.drawLine(QPointF(18.5, 10.6), QPointF(31.5, 10.6));
 }

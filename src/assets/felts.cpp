@@ -65,8 +65,7 @@ void paint_edge(QPainter& painter, QSizeF size, const QColor& edge)
     painter.drawRoundedRect(outer, kEdgeRadius, kEdgeRadius);
     const qreal inset = kGoldLineInset - half;
     painter.setPen(QPen(kFeltGold, 1.0));
-    painter.drawRoundedRect(outer.adjusted(inset, inset, -inset, -inset), kEdgeRadius - inset,
-                            kEdgeRadius - inset);
+    painter.drawRoundedRect(outer.adjusted(inset, inset, -inset, -inset), kEdgeRadius - inset, kEdgeRadius - inset);
 }
 
 // The table's curved line, doubled, bowing down under the caption.
@@ -233,9 +232,21 @@ QImage cached_felt(Felt felt, QSize size)
 }
 }  // namespace
 
-QImage player_felt(QSize size) { return cached_felt(Felt::Player, size); }
-QImage banker_felt(QSize size) { return cached_felt(Felt::Banker, size); }
-QImage burn_felt(QSize size) { return cached_felt(Felt::Burn, size); }
-QImage cut_picture(QSize size) { return cached_felt(Felt::Cut, size); }
+QImage player_felt(QSize size)
+{
+    return cached_felt(Felt::Player, size);
+}
+QImage banker_felt(QSize size)
+{
+    return cached_felt(Felt::Banker, size);
+}
+QImage burn_felt(QSize size)
+{
+    return cached_felt(Felt::Burn, size);
+}
+QImage cut_picture(QSize size)
+{
+    return cached_felt(Felt::Cut, size);
+}
 
 }  // namespace artwork

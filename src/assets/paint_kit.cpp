@@ -16,8 +16,7 @@ QImage blank_canvas(QSize size)
 
 void prepare_painter(QPainter& painter)
 {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 }
 
 namespace {
@@ -31,9 +30,15 @@ QFont outline_font(const QString& family)
 }
 }  // namespace
 
-QFont bold_sans() { return outline_font(QStringLiteral("NanumGothic")); }
+QFont bold_sans()
+{
+    return outline_font(QStringLiteral("NanumGothic"));
+}
 
-QFont bold_serif() { return outline_font(QStringLiteral("NanumMyeongjo")); }
+QFont bold_serif()
+{
+    return outline_font(QStringLiteral("NanumMyeongjo"));
+}
 
 QPainterPath fitted_text(const QString& text, const QFont& font, const QRectF& box)
 {
@@ -48,9 +53,8 @@ QPainterPath fitted_text(const QString& text, const QFont& font, const QRectF& b
         return {};
     const qreal scaleY = box.height() / capHeight;
     const qreal scaleX = std::min(scaleY, box.width() / ink.width());
-    const QTransform place = QTransform()
-                                 .translate(box.center().x() - ink.center().x() * scaleX, box.bottom())
-                                 .scale(scaleX, scaleY);
+    const QTransform place =
+        QTransform().translate(box.center().x() - ink.center().x() * scaleX, box.bottom()).scale(scaleX, scaleY);
     return place.map(path);
 }
 
@@ -81,7 +85,10 @@ int grain(quint32& seed, int x, int y)
     return offset;
 }
 
-int clamp_channel(int value) { return std::clamp(value, 0, 255); }
+int clamp_channel(int value)
+{
+    return std::clamp(value, 0, 255);
+}
 }  // namespace
 
 QImage baize(QSize size)

@@ -17,11 +17,26 @@ void TForm1::chooseChip(qint32 value)
     state.cash2 = format_limit(state.mybet);
 }
 
-void TForm1::SpeedButton4Click() { chooseChip(kChipValues[0]); }
-void TForm1::SpeedButton5Click() { chooseChip(kChipValues[1]); }
-void TForm1::SpeedButton6Click() { chooseChip(kChipValues[2]); }
-void TForm1::SpeedButton7Click() { chooseChip(kChipValues[3]); }
-void TForm1::SpeedButton8Click() { chooseChip(kChipValues[4]); }
+void TForm1::SpeedButton4Click()
+{
+    chooseChip(kChipValues[0]);
+}
+void TForm1::SpeedButton5Click()
+{
+    chooseChip(kChipValues[1]);
+}
+void TForm1::SpeedButton6Click()
+{
+    chooseChip(kChipValues[2]);
+}
+void TForm1::SpeedButton7Click()
+{
+    chooseChip(kChipValues[3]);
+}
+void TForm1::SpeedButton8Click()
+{
+    chooseChip(kChipValues[4]);
+}
 
 Bets TForm1::bets() const
 {
@@ -55,17 +70,41 @@ const TForm1::BetBox TForm1::kSuper6Box{&TableState::b2cash, &TableState::Panel3
 const TForm1::BetBox TForm1::kPlayerPairBox{&TableState::p3cash, &TableState::Panel38, &Bets::p3cash};
 const TForm1::BetBox TForm1::kBankerPairBox{&TableState::b3cash, &TableState::Panel36, &Bets::b3cash};
 const TForm1::BetBox TForm1::kPictureBox{&TableState::picture_cash, &TableState::Panel56, &Bets::picture_cash};
-const std::array<const TForm1::BetBox*, 7> TForm1::kBetBoxes{
-    &kPlayerBox, &kBankerBox, &kTieBox, &kSuper6Box, &kPlayerPairBox, &kBankerPairBox, &kPictureBox};
+const std::array<const TForm1::BetBox*, 7> TForm1::kBetBoxes{&kPlayerBox,     &kBankerBox,     &kTieBox,    &kSuper6Box,
+                                                             &kPlayerPairBox, &kBankerPairBox, &kPictureBox};
 
-void TForm1::Panel30Click() { placeBet(kPlayerBox, state.maxbet); }
-void TForm1::Panel29Click() { placeBet(kBankerBox, state.maxbet); }
-void TForm1::Panel34Click() { placeBet(kTieBox, state.maxbet2); }
-void TForm1::Panel32Click() { placeBet(kSuper6Box, state.maxbet2); }
-void TForm1::Panel38Click() { placeBet(kPlayerPairBox, state.maxbet2); }
-void TForm1::Panel36Click() { placeBet(kBankerPairBox, state.maxbet2); }
-void TForm1::SpeedButton15Click() { placeBet(kPictureBox, state.maxbet2); }
-void TForm1::Panel56Click() { SpeedButton15Click(); }
+void TForm1::Panel30Click()
+{
+    placeBet(kPlayerBox, state.maxbet);
+}
+void TForm1::Panel29Click()
+{
+    placeBet(kBankerBox, state.maxbet);
+}
+void TForm1::Panel34Click()
+{
+    placeBet(kTieBox, state.maxbet2);
+}
+void TForm1::Panel32Click()
+{
+    placeBet(kSuper6Box, state.maxbet2);
+}
+void TForm1::Panel38Click()
+{
+    placeBet(kPlayerPairBox, state.maxbet2);
+}
+void TForm1::Panel36Click()
+{
+    placeBet(kBankerPairBox, state.maxbet2);
+}
+void TForm1::SpeedButton15Click()
+{
+    placeBet(kPictureBox, state.maxbet2);
+}
+void TForm1::Panel56Click()
+{
+    SpeedButton15Click();
+}
 
 void TForm1::clearBets()
 {

@@ -38,8 +38,7 @@ void TForm1::Button1Click()
 
     // Every card field is written, dealt or 0; on a damaged entry the cards dealt before it stay.
     Coup coup;
-    run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); },
-                     [&] { store_cards(state, coup); });
+    run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); }, [&] { store_cards(state, coup); });
     state.Ptotal = coup.ptotal;
     state.Btotal = coup.btotal;
 
@@ -81,9 +80,9 @@ void TForm1::Button22Click()
         int slot;
     };
     const std::array<Step, 4> steps{{{QStringLiteral("Player 1카드딜링"), 0},
-                                      {QStringLiteral("Banker 1카드딜링"), 3},
-                                      {QStringLiteral("Player 2카드딜링"), 1},
-                                      {QStringLiteral("Banker 2카드딜링"), 4}}};
+                                     {QStringLiteral("Banker 1카드딜링"), 3},
+                                     {QStringLiteral("Player 2카드딜링"), 1},
+                                     {QStringLiteral("Banker 2카드딜링"), 4}}};
     for (const Step& step : steps) {
         state.guide2 = step.guide;
         state.cover1_6[step.slot].visible = true;
@@ -133,9 +132,27 @@ void TForm1::reveal(int slot)
     state.cover1_6[slot].visible = false;
 }
 
-void TForm1::cover1Click() { reveal(0); }
-void TForm1::cover2Click() { reveal(1); }
-void TForm1::cover3Click() { reveal(2); }
-void TForm1::cover4Click() { reveal(3); }
-void TForm1::cover5Click() { reveal(4); }
-void TForm1::cover6Click() { reveal(5); }
+void TForm1::cover1Click()
+{
+    reveal(0);
+}
+void TForm1::cover2Click()
+{
+    reveal(1);
+}
+void TForm1::cover3Click()
+{
+    reveal(2);
+}
+void TForm1::cover4Click()
+{
+    reveal(3);
+}
+void TForm1::cover5Click()
+{
+    reveal(4);
+}
+void TForm1::cover6Click()
+{
+    reveal(5);
+}

@@ -13,8 +13,14 @@ namespace {
 using Weight = std::uint64_t;
 
 // One code per rank; every suit of a rank settles alike.
-constexpr int rank_code(int rank) { return card_code(1, rank); }
-constexpr int rank_value(int rank) { return card_value(rank_code(rank)); }
+constexpr int rank_code(int rank)
+{
+    return card_code(1, rank);
+}
+constexpr int rank_value(int rank)
+{
+    return card_value(rank_code(rank));
+}
 
 // Where a coup ends: the pair flags of both hands, both totals and the Banker's third card
 // (0 none, otherwise its rank + 1).
@@ -143,7 +149,8 @@ struct Sums {
         playerPair += r.playerPair ? w : 0;
         bankerPair += r.bankerPair ? w : 0;
         picture += r.picture ? w : 0;
-        const qint64 boxes[7] = {r.player, r.banker, r.tie, r.super6, r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
+        const qint64 boxes[7] = {r.player,           r.banker,           r.tie,          r.super6,
+                                 r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
         for (std::size_t i = 0; i < 7; ++i)
             returned[i] += static_cast<long double>(w) * boxes[i];
     }
@@ -166,8 +173,8 @@ Sums settle(const Tally& tally, const PairTable& pairs)
                             continue;
                         const auto& player = pairs.example[std::size_t(pp)];
                         const auto& banker = pairs.example[std::size_t(bp)];
-                        const CoupCards cc{pt, bt, player[0], player[1], banker[0], banker[1],
-                                           slot == 0 ? 0 : rank_code(slot - 1)};
+                        const CoupCards cc{
+                            pt, bt, player[0], player[1], banker[0], banker[1], slot == 0 ? 0 : rank_code(slot - 1)};
                         // Each box's return depends on its own bet only, so one call settles all seven.
                         sums.add(coup_returns(cc, bets), w);
                     }

@@ -53,12 +53,8 @@ CoupReturns coup_returns(const CoupCards& cards, const Bets& bets)
 
     const qint64 player = bets.p1cash, banker = bets.b1cash;
     switch (r.letter) {
-    case 'P':
-        r.player = 2 * player;
-        break;
-    case 'B':
-        r.banker = 2 * banker;
-        break;
+    case 'P': r.player = 2 * player; break;
+    case 'B': r.banker = 2 * banker; break;
     case 'S':
         r.banker = banker + banker / 2;
         r.super6 = 13 * qint64{bets.b2cash};
@@ -83,7 +79,7 @@ qint64 largest_return(const Bets& bets)
     // Player, Banker and Tie exclude one another except that a tie returns both main stakes;
     // Super 6 pays only with the Banker's 6. The pairs and the picture can come with any.
     const qint64 p = bets.p1cash, b = bets.b1cash;
-    const qint64 outcome = std::max({2 * p, 2 * b, p + b + 9 * qint64{bets.p2cash},
-                                     b + b / 2 + 13 * qint64{bets.b2cash}});
+    const qint64 outcome = std::max(
+        {2 * p, 2 * b, p + b + 9 * qint64{bets.p2cash}, b + b / 2 + 13 * qint64{bets.b2cash}});
     return outcome + 12 * qint64{bets.p3cash} + 12 * qint64{bets.b3cash} + 9 * qint64{bets.picture_cash};
 }

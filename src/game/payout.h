@@ -11,10 +11,7 @@ struct Bets {
     qint32 p3cash = 0;        // Player Pair
     qint32 b3cash = 0;        // Banker Pair
     qint32 picture_cash = 0;  // Picture
-    qint64 total() const
-    {
-        return qint64{p1cash} + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash;
-    }
+    qint64 total() const { return qint64{p1cash} + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
 };
 
 // What one coup pays back. Returns include the stake; a losing box returns 0. They are

@@ -119,9 +119,9 @@ void TForm1::playWholeCoup()
     processMessages();
     if (state.Panel44)
         return;
-    for (Handler step : {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click, &TForm1::cover5Click,
-                         &TForm1::Button3Click, &TForm1::cover3Click, &TForm1::Button17Click, &TForm1::cover6Click,
-                         &TForm1::Button18Click}) {
+    for (Handler step :
+         {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::Button3Click,
+          &TForm1::cover3Click, &TForm1::Button17Click, &TForm1::cover6Click, &TForm1::Button18Click}) {
         (this->*step)();
         processMessages();
     }

@@ -60,14 +60,10 @@ const Announcement& announcement_for(char letter)
                                      QStringLiteral("P승:+"),
                                      QStringLiteral("플레이어승-상금액:")};
     switch (letter) {
-        case 'S':
-            return super6;
-        case 'B':
-            return banker;
-        case 'P':
-            return player;
-        default:
-            return tie;
+    case 'S': return super6;
+    case 'B': return banker;
+    case 'P': return player;
+    default: return tie;
     }
 }
 
@@ -127,23 +123,23 @@ void TForm1::announceResult(qint64& wintotal)
     qint64 shown = 0;
     bool recorded = false;
     switch (r.letter) {
-        case 'T':
-            amount = r.tie + r.player + r.banker;
-            shown = r.tie;
-            recorded = state.p2cash > 0;
-            break;
-        case 'S':
-            amount = shown = r.super6 + r.banker;
-            recorded = state.b2cash > 0;
-            break;
-        case 'B':
-            amount = shown = r.banker;
-            recorded = state.b1cash > 0;
-            break;
-        default:
-            amount = shown = r.player;
-            recorded = state.p1cash > 0;
-            break;
+    case 'T':
+        amount = r.tie + r.player + r.banker;
+        shown = r.tie;
+        recorded = state.p2cash > 0;
+        break;
+    case 'S':
+        amount = shown = r.super6 + r.banker;
+        recorded = state.b2cash > 0;
+        break;
+    case 'B':
+        amount = shown = r.banker;
+        recorded = state.b1cash > 0;
+        break;
+    default:
+        amount = shown = r.player;
+        recorded = state.p1cash > 0;
+        break;
     }
     wintotal += amount;
     state.cash1 = format_money(state.mycash);
@@ -154,8 +150,7 @@ void TForm1::announceResult(qint64& wintotal)
     processMessages();
 
     if (r.playerPair)
-        payExtra(wintotal, r.playerPairReturn, QStringLiteral("P페어승:+"),
-                 QStringLiteral("P페어승-상금액:"));
+        payExtra(wintotal, r.playerPairReturn, QStringLiteral("P페어승:+"), QStringLiteral("P페어승-상금액:"));
     if (r.bankerPair)
         payExtra(wintotal, r.bankerPairReturn, QStringLiteral("B페어승:+"), QString());
     if (r.picture)
@@ -163,8 +158,7 @@ void TForm1::announceResult(qint64& wintotal)
 }
 
 // A pair or picture win: counted in the coup's total, recorded when it paid anything.
-void TForm1::payExtra(qint64& wintotal, qint64 amount, const QString& recordPrefix,
-                      const QString& prizePrefix)
+void TForm1::payExtra(qint64& wintotal, qint64 amount, const QString& recordPrefix, const QString& prizePrefix)
 {
     wintotal += amount;
     state.cash1 = format_money(state.mycash);

@@ -14,8 +14,14 @@
 // simulator's integer lists, so both produce the same shoe from the same generator.
 namespace shoe_detail {
 template <class T>
-void remove_at(std::vector<T>& list, std::size_t index) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(index)); }
-inline void remove_at(QStringList& list, qsizetype index) { list.removeAt(index); }
+void remove_at(std::vector<T>& list, std::size_t index)
+{
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+}
+inline void remove_at(QStringList& list, qsizetype index)
+{
+    list.removeAt(index);
+}
 
 template <class List, class Rng>
 auto random_index(const List& list, Rng& rng)

@@ -17,7 +17,9 @@ constexpr bool banker_draws(int p2, int b2, int p3)
     if (p3 < 0)
         return b2 <= 5;
     switch (b2) {
-    case 0: case 1: case 2: return true;
+    case 0:
+    case 1:
+    case 2: return true;
     case 3: return p3 != 8;
     case 4: return p3 >= 2 && p3 <= 7;
     case 5: return p3 >= 4 && p3 <= 7;

@@ -16,8 +16,8 @@ QString program_folder()
     if (QFileInfo(beside).isWritable())
         return beside;
     // A program installed for every user (/usr/games) keeps each user's games in their data folder.
-    const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-                            .filePath(QStringLiteral("tovix"));
+    const QString own =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("tovix"));
     QDir().mkpath(own);
     return own;
 }

@@ -26,16 +26,48 @@ struct DerivedRoad {
 };
 
 const DerivedRoad kRoads[3] = {
-    {&TableState::DrawGrid3, &TableState::rg3, &TableState::rg4, &TableState::SpinEdit5, 5,
+    {&TableState::DrawGrid3,
+     &TableState::rg3,
+     &TableState::rg4,
+     &TableState::SpinEdit5,
+     5,
      {&TableState::SpinEdit111, &TableState::SpinEdit222, &TableState::SpinEdit333, &TableState::SpinEdit444},
-     Symbol::Image18, Symbol::Image19, "18", "19", &TableState::subbox2, &TableState::subbox, 5, 6},
-    {&TableState::DrawGrid4, &TableState::rg5, &TableState::rg6, &TableState::SpinEdit55, 7,
+     Symbol::Image18,
+     Symbol::Image19,
+     "18",
+     "19",
+     &TableState::subbox2,
+     &TableState::subbox,
+     5,
+     6},
+    {&TableState::DrawGrid4,
+     &TableState::rg5,
+     &TableState::rg6,
+     &TableState::SpinEdit55,
+     7,
      {&TableState::SpinEdit1111, &TableState::SpinEdit2222, &TableState::SpinEdit3333, &TableState::SpinEdit4444},
-     Symbol::Image20, Symbol::Image21, "20", "21", &TableState::subbox22, &TableState::subboxx, 6, 7},
-    {&TableState::DrawGrid5, &TableState::rg7, &TableState::rg8, &TableState::SpinEdit555, 9,
-     {&TableState::SpinEdit11111, &TableState::SpinEdit22222, &TableState::SpinEdit33333,
-      &TableState::SpinEdit44444},
-     Symbol::Image22, Symbol::Image23, "22", "23", &TableState::subbox222, &TableState::subboxxx, 8, 9},
+     Symbol::Image20,
+     Symbol::Image21,
+     "20",
+     "21",
+     &TableState::subbox22,
+     &TableState::subboxx,
+     6,
+     7},
+    {&TableState::DrawGrid5,
+     &TableState::rg7,
+     &TableState::rg8,
+     &TableState::SpinEdit555,
+     9,
+     {&TableState::SpinEdit11111, &TableState::SpinEdit22222, &TableState::SpinEdit33333, &TableState::SpinEdit44444},
+     Symbol::Image22,
+     Symbol::Image23,
+     "22",
+     "23",
+     &TableState::subbox222,
+     &TableState::subboxxx,
+     8,
+     9},
 };
 
 const QString kStartTag = QStringLiteral("banker");
@@ -154,8 +186,8 @@ void TForm1::swapRoadSymbols(int road, bool towardsPlayer)
     state.*fields.repeats = 0;
     state.indicatorTag[road] = towardsPlayer ? kSwappedTag : kStartTag;
     state.Image24_29[banker_indicator(road)] = artwork::road_symbol(towardsPlayer ? fields.symbolB : fields.symbolA);
-    state.Image24_29[banker_indicator(road) + 1] =
-        artwork::road_symbol(towardsPlayer ? fields.symbolA : fields.symbolB);
+    state.Image24_29[banker_indicator(road) + 1] = artwork::road_symbol(towardsPlayer ? fields.symbolA
+                                                                                      : fields.symbolB);
     // The swap starts a new column: the side counts as changed.
     state.*fields.previous = kBankerSide;
     state.*fields.current = kPlayerSide;

@@ -63,8 +63,8 @@ void TForm1::advanceMainRoad(int side, const QImage& symbol)
 {
     if (side != kTieEntry)
         state.RG1 = side;
-    const RoadCursor cursor =
-        main_road_step(load_cursor(state, kMainRoadCursor), state.RG1 != state.RG2, side == kPlayerSide);
+    const RoadCursor cursor = main_road_step(load_cursor(state, kMainRoadCursor), state.RG1 != state.RG2,
+                                             side == kPlayerSide);
     store_cursor(state, kMainRoadCursor, cursor);
     processMessages();
     stamp_cell(state.DrawGrid1, cursor.column, cursor.row, symbol);

@@ -32,13 +32,12 @@ void clear_road_surfaces(TableState& state)
 void reset_road_counters(TableState& state)
 {
     for (qint32 TableState::*counter :
-         {&TableState::SpinEdit1, &TableState::SpinEdit2, &TableState::SpinEdit3, &TableState::SpinEdit4,
-          &TableState::SpinEdit5, &TableState::SpinEdit11, &TableState::SpinEdit22, &TableState::SpinEdit33,
-          &TableState::SpinEdit44, &TableState::SpinEdit55, &TableState::SpinEdit111, &TableState::SpinEdit222,
-          &TableState::SpinEdit333, &TableState::SpinEdit444, &TableState::SpinEdit555, &TableState::SpinEdit1111,
-          &TableState::SpinEdit2222, &TableState::SpinEdit3333, &TableState::SpinEdit4444,
-          &TableState::SpinEdit11111, &TableState::SpinEdit22222, &TableState::SpinEdit33333,
-          &TableState::SpinEdit44444})
+         {&TableState::SpinEdit1,     &TableState::SpinEdit2,     &TableState::SpinEdit3,    &TableState::SpinEdit4,
+          &TableState::SpinEdit5,     &TableState::SpinEdit11,    &TableState::SpinEdit22,   &TableState::SpinEdit33,
+          &TableState::SpinEdit44,    &TableState::SpinEdit55,    &TableState::SpinEdit111,  &TableState::SpinEdit222,
+          &TableState::SpinEdit333,   &TableState::SpinEdit444,   &TableState::SpinEdit555,  &TableState::SpinEdit1111,
+          &TableState::SpinEdit2222,  &TableState::SpinEdit3333,  &TableState::SpinEdit4444, &TableState::SpinEdit11111,
+          &TableState::SpinEdit22222, &TableState::SpinEdit33333, &TableState::SpinEdit44444})
         state.*counter = 0;
     for (qint32 TableState::*side : {&TableState::RG1, &TableState::RG2, &TableState::rg3, &TableState::rg4,
                                      &TableState::rg5, &TableState::rg6, &TableState::rg7, &TableState::rg8})

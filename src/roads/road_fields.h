@@ -19,10 +19,10 @@ struct CursorFields {
     qint32 TableState::*count;
 };
 
-inline constexpr CursorFields kMainRoadCursor{&TableState::SpinEdit1, &TableState::SpinEdit2,
-                                              &TableState::SpinEdit3, &TableState::SpinEdit4};
-inline constexpr CursorFields kSixRowCursor{&TableState::SpinEdit11, &TableState::SpinEdit22,
-                                            &TableState::SpinEdit33, &TableState::SpinEdit44};
+inline constexpr CursorFields kMainRoadCursor{&TableState::SpinEdit1, &TableState::SpinEdit2, &TableState::SpinEdit3,
+                                              &TableState::SpinEdit4};
+inline constexpr CursorFields kSixRowCursor{&TableState::SpinEdit11, &TableState::SpinEdit22, &TableState::SpinEdit33,
+                                            &TableState::SpinEdit44};
 
 RoadCursor load_cursor(const TableState& state, const CursorFields& fields);
 void store_cursor(TableState& state, const CursorFields& fields, const RoadCursor& cursor);

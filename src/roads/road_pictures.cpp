@@ -24,9 +24,9 @@ constexpr List kErasedLists[] = {&TableState::gameListBox, &TableState::mainbox,
                                  &TableState::subbox2,     &TableState::subbox22, &TableState::subbox222};
 constexpr std::size_t kTieErasedLists = 3;
 
-constexpr List kClearedLists[] = {&TableState::gameListBox, &TableState::mainbox,   &TableState::mainbox2,
-                                  &TableState::subbox,      &TableState::subbox2,   &TableState::subboxx,
-                                  &TableState::subbox22,    &TableState::subboxxx,  &TableState::subbox222};
+constexpr List kClearedLists[] = {&TableState::gameListBox, &TableState::mainbox,  &TableState::mainbox2,
+                                  &TableState::subbox,      &TableState::subbox2,  &TableState::subboxx,
+                                  &TableState::subbox22,    &TableState::subboxxx, &TableState::subbox222};
 
 // The main-road symbol of a result letter; none for any other text.
 std::optional<Symbol> result_symbol(const QString& letter)

@@ -139,16 +139,15 @@ TEST_F(Gameplay, CutAndBurnOpenANewShoe)
     bool firstShownMidBurn = false;
     int burntShownMidBurn = 0;
     bool startShownMidBurn = true;
-    const MomentCatcher midBurn(
-        [&] { return state().burn1_11[1].visible && state().burn1_11[1].image != back; },
-        [&] {
-            program->window.sync();
-            firstShownMidBurn = visible(QStringLiteral("burn1"));
-            for (int i = 2; i <= 11; ++i)
-                burntShownMidBurn += visible(QStringLiteral("burn%1").arg(i));
-            startShownMidBurn = visible(QStringLiteral("SpeedButton2"));
-            saveScreenshot(QStringLiteral("burn_mid.png"));
-        });
+    const MomentCatcher midBurn([&] { return state().burn1_11[1].visible && state().burn1_11[1].image != back; },
+                                [&] {
+                                    program->window.sync();
+                                    firstShownMidBurn = visible(QStringLiteral("burn1"));
+                                    for (int i = 2; i <= 11; ++i)
+                                        burntShownMidBurn += visible(QStringLiteral("burn%1").arg(i));
+                                    startShownMidBurn = visible(QStringLiteral("SpeedButton2"));
+                                    saveScreenshot(QStringLiteral("burn_mid.png"));
+                                });
     ASSERT_NO_FATAL_FAILURE(cutAndBurn());
     ASSERT_TRUE(midBurn.caught()) << "no burnt card was turned over during the burn";
     EXPECT_TRUE(firstShownMidBurn);
@@ -198,12 +197,11 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
     const CoupBets plays[3] = {
         {{"SpeedButton5", "Panel30", "Panel30", "SpeedButton4", "Panel34", "SpeedButton12", "Panel38"},
          {20000, 0, 2000, 0, 1000, 0, 0}},
-        {{"SpeedButton6", "Panel29", "SpeedButton9", "SpeedButton5", "Panel32", "SpeedButton13",
-          "SpeedButton15"},
+        {{"SpeedButton6", "Panel29", "SpeedButton9", "SpeedButton5", "Panel32", "SpeedButton13", "SpeedButton15"},
          {0, 200000, 0, 10000, 0, 10000, 10000}},
         // The 1,000,000 chip does not fit the Player box beside 1,000: refused.
-        {{"SpeedButton4", "SpeedButton10", "SpeedButton7", "Panel30", "SpeedButton4", "Panel29",
-          "SpeedButton11", "Panel36", "SpeedButton14", "Panel56", "Panel34"},
+        {{"SpeedButton4", "SpeedButton10", "SpeedButton7", "Panel30", "SpeedButton4", "Panel29", "SpeedButton11",
+          "Panel36", "SpeedButton14", "Panel56", "Panel34"},
          {1000, 1000, 1000, 1000, 1000, 1000, 1000}},
     };
     QStringList reportsExpected;
@@ -236,8 +234,7 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         }
 
         // Betting closes when the countdown runs out; the coup is dealt at the count of 14.
-        ASSERT_TRUE(
-            tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, kBettingWait + 1));
+        ASSERT_TRUE(tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, kBettingWait + 1));
         const Coup coup = nextCoup();
         const CoupReturns returns = coup_returns(coup_cards(coup), play.expected);
         ASSERT_TRUE(tickUntil([&] { return countdown() == QLatin1String("4"); }, 16));
@@ -271,8 +268,7 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         reportsExpected.append(
             QStringLiteral("id=&mqyxx=&mqyxa=%1&levelx=%2").arg(expectedBankroll).arg(returns.total()));
         EXPECT_EQ(service.queries("/point_a.php"), reportsExpected);
-        EXPECT_EQ(text_of(find(QStringLiteral("cash1"))),
-                  format_money(static_cast<qint32>(expectedBankroll)));
+        EXPECT_EQ(text_of(find(QStringLiteral("cash1"))), format_money(static_cast<qint32>(expectedBankroll)));
         for (const char* box : {"Panel30", "Panel34", "Panel38", "Panel29", "Panel32", "Panel36", "Panel56"})
             EXPECT_EQ(text_of(find(QLatin1String(box))), QStringLiteral("0")) << box;
         EXPECT_EQ(placedBets().total(), 0);
@@ -347,10 +343,10 @@ void expect_marks_centred(const QImage& grid, const QStringList& cells, int cell
         ASSERT_GE(right, 0) << road << " cell " << line.toStdString() << " is empty";
         const int slackX = left - (cell.width() - 1 - right);
         const int slackY = top - (cell.height() - 1 - bottom);
-        EXPECT_LE(std::abs(slackX), 1) << road << " cell " << line.toStdString() << " mark spans x " << left
-                                       << ".." << right << " of " << cell.width();
-        EXPECT_LE(std::abs(slackY), 1) << road << " cell " << line.toStdString() << " mark spans y " << top
-                                       << ".." << bottom << " of " << cell.height();
+        EXPECT_LE(std::abs(slackX), 1) << road << " cell " << line.toStdString() << " mark spans x " << left << ".."
+                                       << right << " of " << cell.width();
+        EXPECT_LE(std::abs(slackY), 1) << road << " cell " << line.toStdString() << " mark spans y " << top << ".."
+                                       << bottom << " of " << cell.height();
     }
 }
 
@@ -393,8 +389,8 @@ TEST_F(Gameplay, FortyResultsFillTheRoads)
     expect_marks_centred(sixRow->grab().toImage(), s.mainbox2, 20, "six-row road");
     const QStringList derivedCells[3] = {s.subbox2, s.subbox22, s.subbox222};
     for (int road = 0; road < 3; ++road)
-        expect_marks_centred(find(QStringLiteral("DrawGrid%1").arg(3 + road))->grab().toImage(),
-                             derivedCells[road], 15, "derived road");
+        expect_marks_centred(find(QStringLiteral("DrawGrid%1").arg(3 + road))->grab().toImage(), derivedCells[road], 15,
+                             "derived road");
 
     saveScreenshot(QStringLiteral("roads.png"));
     saveScreenshot(QStringLiteral("roads_main.png"), mainRoad);

@@ -66,8 +66,7 @@ void ModalAnswerer::answer()
 
 std::string test_configuration(const QString& serviceUrl)
 {
-    return QStringLiteral(
-               "tovix\r\n%1\r\n\r\n1000\r\n1000000\r\n1000000\r\n0\r\nversion 1.8\r\n\r\n문의: tovix\r\n")
+    return QStringLiteral("tovix\r\n%1\r\n\r\n1000\r\n1000000\r\n1000000\r\n0\r\nversion 1.8\r\n\r\n문의: tovix\r\n")
         .arg(serviceUrl)
         .toStdString();
 }

@@ -6,11 +6,11 @@
 #include "assets/artwork.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QSpinBox>
 
@@ -35,8 +35,8 @@ TEST_F(StartUp, ContinuingGoesFullScreenAndOpensBetting)
 
     MainWindow& window = program->window;
     const QRect screen = window.screen()->geometry();
-    ASSERT_TRUE(wait_until([&] { return window.geometry() == screen; })) << "window stays at "
-        << window.width() << "x" << window.height();
+    ASSERT_TRUE(wait_until([&] { return window.geometry() == screen; }))
+        << "window stays at " << window.width() << "x" << window.height();
     EXPECT_TRUE(state().fullScreen);
     EXPECT_TRUE(window.isFullScreen());
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
@@ -88,14 +88,10 @@ TEST_F(StartUp, RegionsTakeTheirDesignedPlacesOnAFullScreen)
         QString name;
         QSize size;
     } sizes[] = {
-        {QStringLiteral("DrawGrid2"), layout::kSixRowGrid},
-        {QStringLiteral("DrawGrid3"), layout::kDerivedGrid},
-        {QStringLiteral("DrawGrid4"), layout::kDerivedGrid},
-        {QStringLiteral("DrawGrid5"), layout::kDerivedGrid},
-        {QStringLiteral("Panel44"), layout::kCutPanel},
-        {QStringLiteral("Panel45"), layout::kBurnPanel},
-        {QStringLiteral("last_game"), layout::kLastGamePanel},
-        {QStringLiteral("level_img"), artwork::kBadgeSize},
+        {QStringLiteral("DrawGrid2"), layout::kSixRowGrid},    {QStringLiteral("DrawGrid3"), layout::kDerivedGrid},
+        {QStringLiteral("DrawGrid4"), layout::kDerivedGrid},   {QStringLiteral("DrawGrid5"), layout::kDerivedGrid},
+        {QStringLiteral("Panel44"), layout::kCutPanel},        {QStringLiteral("Panel45"), layout::kBurnPanel},
+        {QStringLiteral("last_game"), layout::kLastGamePanel}, {QStringLiteral("level_img"), artwork::kBadgeSize},
     };
     for (const auto& item : sizes)
         EXPECT_EQ(placeOf(item.name).size(), item.size) << item.name.toStdString();
@@ -217,8 +213,7 @@ TEST_F(StartUp, BetBoxesShowZeroAndFiveChipsAreOffered)
 
 TEST_F(StartUp, BottomRegionShowsOnAScreen1920Wide)
 {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1920)
-        << "run under a 1920 x 1080 screen";
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1920) << "run under a 1920 x 1080 screen";
     ASSERT_TRUE(startAnswering(QMessageBox::No));
     EXPECT_TRUE(state().Panel5);
     EXPECT_TRUE(find(QStringLiteral("Panel5"))->isVisible());

@@ -6,8 +6,8 @@
 #include "app/layout.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 namespace {
@@ -20,9 +20,9 @@ public:
     explicit ScreenServer(const QString& screen)
     {
         // -displayfd makes the server choose a free display and print its number when ready.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_.waitForStarted(10000))
             return;
         QByteArray number;
@@ -61,8 +61,7 @@ TEST(NarrowScreen, BottomRegionHidesOnAScreen1919Wide)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NarrowScreenChild.*")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NarrowScreenChild.*")});
     ASSERT_TRUE(child.waitForStarted(10000));
     const bool finished = child.waitForFinished(180000);
     const QString output = QString::fromLocal8Bit(child.readAll());

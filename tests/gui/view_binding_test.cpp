@@ -129,8 +129,8 @@ TEST_F(View, ChipAndBetClicksReachTheHandlers)
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("SpeedButton5"))->isChecked());
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("SpeedButton4"))->isChecked());
 
-    click(QStringLiteral("Panel29"));           // the Banker box
-    click(QStringLiteral("SpeedButton15"));     // the Picture box's chip icon
+    click(QStringLiteral("Panel29"));        // the Banker box
+    click(QStringLiteral("SpeedButton15"));  // the Picture box's chip icon
     EXPECT_EQ(s.b1cash, 10000);
     EXPECT_EQ(s.picture_cash, 10000);
     EXPECT_EQ(textOf(QStringLiteral("Panel29")), QStringLiteral("10,000"));
@@ -221,10 +221,14 @@ TEST_F(View, ListsFollowLinesAddedAtEitherEndOrReplaced)
     };
     const std::function<void()> changes[] = {
         [&] { s.gameListBox.prepend(QStringLiteral("B")); },
-        [&] { s.gameListBox = QStringList{QStringLiteral("S"), QStringLiteral("B")} + s.gameListBox; },
+        [&] {
+            s.gameListBox = QStringList{QStringLiteral("S"), QStringLiteral("B")} + s.gameListBox;
+        },
         [&] { s.gameListBox.append(QStringLiteral("T")); },
         [&] { s.gameListBox.removeFirst(); },
-        [&] { s.gameListBox = {QStringLiteral("P"), QStringLiteral("P")}; },
+        [&] {
+            s.gameListBox = {QStringLiteral("P"), QStringLiteral("P")};
+        },
         [&] { s.gameListBox.clear(); },
         [&] { s.gameListBox.prepend(QStringLiteral("P")); },
     };
@@ -256,7 +260,8 @@ TEST_F(View, KeepsTheDesignedSizeOutsideFullScreen)
     program->window.sync();
     ASSERT_TRUE(wait_until([&] {
         return program->window.size() == QSize(TableState::kDesignWidth, TableState::kDesignHeight);
-    })) << program->window.width() << "x" << program->window.height();
+    })) << program->window.width()
+        << "x" << program->window.height();
     EXPECT_FALSE(program->window.isFullScreen());
     // The table takes what the header, road, chip bar and bottom region leave.
     const int tableHeight = TableState::kDesignHeight - layout::kHeaderHeight - layout::kMainRoadHeight -

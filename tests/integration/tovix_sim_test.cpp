@@ -61,11 +61,15 @@ QJsonObject brute_force_odds(const RankCounts& counts)
             Coup coup;
             deal_coup([&] { return order[next++]; }, coup);
             const CoupReturns r = coup_returns(
-                {coup.ptotal, coup.btotal, coup.cards[0], coup.cards[1], coup.cards[3], coup.cards[4], coup.cards[5]}, bets);
+                {coup.ptotal, coup.btotal, coup.cards[0], coup.cards[1], coup.cards[3], coup.cards[4], coup.cards[5]},
+                bets);
             draws += 1;
-            const bool events[7] = {r.letter == 'P', r.letter == 'B' || r.letter == 'S', r.letter == 'S', r.letter == 'T',
-                                    r.playerPair, r.bankerPair, r.picture};
-            const qint64 boxes[7] = {r.player, r.banker, r.tie, r.super6, r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
+            const bool events[7] = {r.letter == 'P', r.letter == 'B' || r.letter == 'S',
+                                    r.letter == 'S', r.letter == 'T',
+                                    r.playerPair,    r.bankerPair,
+                                    r.picture};
+            const qint64 boxes[7] = {r.player,           r.banker,           r.tie,          r.super6,
+                                     r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
             for (int i = 0; i < 7; ++i) {
                 seen[std::size_t(i)] += events[i] ? 1 : 0;
                 returned[std::size_t(i)] += double(boxes[i]);
@@ -169,9 +173,8 @@ TEST(TovixSimExact, EightDecks)
     const struct {
         const char* key;
         double value;
-    } tight[] = {{"player", 0.44624660934359683},      {"banker", 0.45859742263276299},
-                 {"banker6", 0.053863715857769889},    {"tie", 0.095155968023640194},
-                 {"player_pair", 31.0 / 415.0},        {"banker_pair", 31.0 / 415.0},
+    } tight[] = {{"player", 0.44624660934359683}, {"banker", 0.45859742263276299}, {"banker6", 0.053863715857769889},
+                 {"tie", 0.095155968023640194},   {"player_pair", 31.0 / 415.0},   {"banker_pair", 31.0 / 415.0},
                  {"picture", 0.10041242973770841}};
     for (const auto& t : tight)
         EXPECT_NEAR(o[t.key].toDouble(), t.value, 1e-14) << t.key;
@@ -179,8 +182,8 @@ TEST(TovixSimExact, EightDecks)
     const struct {
         const char* key;
         double value;
-    } edges[] = {{"player", 0.012350813289166138}, {"banker", 0.014581044639718807},
-                 {"tie", 0.14359628778723826},     {"super6", 0.29977169384899144},
+    } edges[] = {{"player", 0.012350813289166138},     {"banker", 0.014581044639718807},
+                 {"tie", 0.14359628778723826},         {"super6", 0.29977169384899144},
                  {"player_pair", 0.10361445783132531}, {"banker_pair", 0.10361445783132531},
                  {"picture", 0.096288132360624348}};
     for (const auto& t : edges)
@@ -191,10 +194,8 @@ TEST(TovixSimExact, MatchesBruteForceOnSmallShoes)
 {
     const RankCounts shoes[] = {
         {1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1},  // six cards: every draw takes the whole shoe
-        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
-        {3, 0, 0, 0, 0, 3, 0, 0, 0, 2, 1, 0, 1},
-        {0, 0, 1, 1, 1, 0, 0, 0, 0, 3, 0, 2, 0},
-        {0, 2, 0, 1, 0, 0, 1, 0, 2, 0, 1, 1, 1},
+        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, {3, 0, 0, 0, 0, 3, 0, 0, 0, 2, 1, 0, 1},
+        {0, 0, 1, 1, 1, 0, 0, 0, 0, 3, 0, 2, 0}, {0, 2, 0, 1, 0, 0, 1, 0, 2, 0, 1, 1, 1},
     };
     for (const RankCounts& counts : shoes) {
         SCOPED_TRACE(counts_text(counts).toStdString());
@@ -205,7 +206,8 @@ TEST(TovixSimExact, MatchesBruteForceOnSmallShoes)
         for (const char* key : kProbabilityKeys)
             EXPECT_NEAR(exact[key].toDouble(), brute[key].toDouble(), 1e-13) << key;
         for (const char* key : kBoxKeys)
-            EXPECT_NEAR(exact["edge"].toObject()[key].toDouble(), brute["edge"].toObject()[key].toDouble(), 1e-12) << key;
+            EXPECT_NEAR(exact["edge"].toObject()[key].toDouble(), brute["edge"].toObject()[key].toDouble(), 1e-12)
+                << key;
     }
 }
 

@@ -15,7 +15,8 @@ RankCounts parse_counts(const QString& text)
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != kRanks)
-        throw OptionError(QStringLiteral("--counts needs 13 counts (A,2,3,4,5,6,7,8,9,10,J,Q,K), not %1").arg(quoted(text)));
+        throw OptionError(
+            QStringLiteral("--counts needs 13 counts (A,2,3,4,5,6,7,8,9,10,J,Q,K), not %1").arg(quoted(text)));
     RankCounts counts{};
     qint64 cards = 0;
     for (int r = 0; r < kRanks; ++r) {
@@ -25,12 +26,16 @@ RankCounts parse_counts(const QString& text)
         } catch (const ConversionError&) {
         }
         if (count < 0 || count > kOddsMaxCards)
-            throw OptionError(QStringLiteral("--counts needs whole numbers 0 to %1, not %2").arg(kOddsMaxCards).arg(quoted(parts.at(r))));
+            throw OptionError(QStringLiteral("--counts needs whole numbers 0 to %1, not %2")
+                                  .arg(kOddsMaxCards)
+                                  .arg(quoted(parts.at(r))));
         counts[static_cast<std::size_t>(r)] = count;
         cards += count;
     }
     if (cards < kOddsMinCards)
-        throw OptionError(QStringLiteral("a shoe of %1 cards is too small to deal a coup (at least %2)").arg(cards).arg(kOddsMinCards));
+        throw OptionError(QStringLiteral("a shoe of %1 cards is too small to deal a coup (at least %2)")
+                              .arg(cards)
+                              .arg(kOddsMinCards));
     if (cards > kOddsMaxCards)
         throw OptionError(QStringLiteral("a shoe of %1 cards is too large (at most %2)").arg(cards).arg(kOddsMaxCards));
     return counts;
@@ -51,12 +56,13 @@ RankCounts shoe_counts(const QStringList& args)
 void print_odds(const CoupOdds& o)
 {
     const BoxFigures& e = o.edge;
-    std::printf("{\"cards\":%d,\"player\":%.17g,\"banker\":%.17g,\"banker6\":%.17g,\"tie\":%.17g,"
-                "\"player_pair\":%.17g,\"banker_pair\":%.17g,\"picture\":%.17g,"
-                "\"edge\":{\"player\":%.17g,\"banker\":%.17g,\"tie\":%.17g,\"super6\":%.17g,"
-                "\"player_pair\":%.17g,\"banker_pair\":%.17g,\"picture\":%.17g}}\n",
-                o.cards, o.player, o.banker, o.banker6, o.tie, o.player_pair, o.banker_pair, o.picture,
-                e.player, e.banker, e.tie, e.super6, e.player_pair, e.banker_pair, e.picture);
+    std::printf(
+        "{\"cards\":%d,\"player\":%.17g,\"banker\":%.17g,\"banker6\":%.17g,\"tie\":%.17g,"
+        "\"player_pair\":%.17g,\"banker_pair\":%.17g,\"picture\":%.17g,"
+        "\"edge\":{\"player\":%.17g,\"banker\":%.17g,\"tie\":%.17g,\"super6\":%.17g,"
+        "\"player_pair\":%.17g,\"banker_pair\":%.17g,\"picture\":%.17g}}\n",
+        o.cards, o.player, o.banker, o.banker6, o.tie, o.player_pair, o.banker_pair, o.picture, e.player, e.banker,
+        e.tie, e.super6, e.player_pair, e.banker_pair, e.picture);
 }
 
 }  // namespace

@@ -28,16 +28,11 @@ using Entry = void (TForm1::*)();
 std::optional<Entry> entry_for(QChar letter)
 {
     switch (letter.unicode()) {
-    case u'P':
-        return &TForm1::Button5Click;
-    case u'B':
-        return &TForm1::Button4Click;
-    case u'S':
-        return &TForm1::Button8Click;
-    case u'T':
-        return &TForm1::Button9Click;
-    default:
-        return std::nullopt;
+    case u'P': return &TForm1::Button5Click;
+    case u'B': return &TForm1::Button4Click;
+    case u'S': return &TForm1::Button8Click;
+    case u'T': return &TForm1::Button9Click;
+    default: return std::nullopt;
     }
 }
 
@@ -72,9 +67,8 @@ QByteArray json_string(const QString& text)
 QByteArray roads_json(const TableState& s)
 {
     const std::pair<const char*, const QStringList*> lists[] = {
-        {"mainbox", &s.mainbox},     {"mainbox2", &s.mainbox2}, {"subbox2", &s.subbox2},
-        {"subbox", &s.subbox},       {"subbox22", &s.subbox22}, {"subboxx", &s.subboxx},
-        {"subbox222", &s.subbox222}, {"subboxxx", &s.subboxxx}};
+        {"mainbox", &s.mainbox},   {"mainbox2", &s.mainbox2}, {"subbox2", &s.subbox2},     {"subbox", &s.subbox},
+        {"subbox22", &s.subbox22}, {"subboxx", &s.subboxx},   {"subbox222", &s.subbox222}, {"subboxxx", &s.subboxxx}};
     QByteArray json = "{";
     for (const auto& [name, list] : lists)
         json += '"' + QByteArray(name) + "\":" + json_array(*list) + ',';

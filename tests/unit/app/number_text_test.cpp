@@ -1,5 +1,5 @@
-#include "app/errors.h"
 #include "app/number_text.h"
+#include "app/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -143,9 +143,9 @@ TEST_F(Shutdown, OpensOnlyAWebAddressLongerThanFiveCharacters)
         const char* url;
         bool opened;
     } cases[] = {
-        {"myurl", false},                  // the default placeholder, 5 characters
-        {"myurl2", false},                 // 6 characters but no web address
-        {"file:///etc/passwd", false},     // only the browser's own schemes leave the program
+        {"myurl", false},               // the default placeholder, 5 characters
+        {"myurl2", false},              // 6 characters but no web address
+        {"file:///etc/passwd", false},  // only the browser's own schemes leave the program
         {"https://tovix.example/thanks", true},
         {"http://x.kr", true},
     };

@@ -114,11 +114,10 @@ struct SymbolCase {
 };
 
 const SymbolCase kSymbols[] = {
-    {Symbol::Image1, Hue::Red, true},    {Symbol::Image2, Hue::Blue, true},
-    {Symbol::Image9, Hue::Red, false},   {Symbol::Image15, Hue::Green, true},
-    {Symbol::Image18, Hue::Red, false},  {Symbol::Image19, Hue::Blue, false},
-    {Symbol::Image20, Hue::Red, true},   {Symbol::Image21, Hue::Blue, true},
-    {Symbol::Image22, Hue::Red, true},   {Symbol::Image23, Hue::Blue, true},
+    {Symbol::Image1, Hue::Red, true},    {Symbol::Image2, Hue::Blue, true},  {Symbol::Image9, Hue::Red, false},
+    {Symbol::Image15, Hue::Green, true}, {Symbol::Image18, Hue::Red, false}, {Symbol::Image19, Hue::Blue, false},
+    {Symbol::Image20, Hue::Red, true},   {Symbol::Image21, Hue::Blue, true}, {Symbol::Image22, Hue::Red, true},
+    {Symbol::Image23, Hue::Blue, true},
 };
 
 TEST_F(ArtworkTest, RoadSymbolsShowTheirColourOnAClearBackground)
@@ -177,12 +176,10 @@ struct Side {
     Hue other;
 };
 
-const Side kSides[] = {{artwork::player_felt, Hue::Blue, Hue::Red},
-                       {artwork::banker_felt, Hue::Red, Hue::Blue}};
+const Side kSides[] = {{artwork::player_felt, Hue::Blue, Hue::Red}, {artwork::banker_felt, Hue::Red, Hue::Blue}};
 
 // The side panels' sizes: low and wide windows, the designed one, full HD, narrow screens.
-const QSize kSideSizes[] = {{440, 240}, {449, 248}, {449, 288}, {448, 410},
-                            {449, 710}, {460, 760}, {700, 400}};
+const QSize kSideSizes[] = {{440, 240}, {449, 248}, {449, 288}, {448, 410}, {449, 710}, {460, 760}, {700, 400}};
 
 // How many pixels of `hue` run from `from` in steps of `step`.
 int run_of(const QImage& image, Hue hue, QPoint from, QPoint step)
@@ -260,8 +257,7 @@ TEST_F(ArtworkTest, SideFeltsShowTheirCaptionUnsqueezedAboveAPlainCardRow)
             EXPECT_EQ(count_hue(felt, Hue::Green, cards), cards.width() * cards.height()) << w << "x" << h;
 
             const QRect ink = caption_ink(felt, side.hue, top);
-            EXPECT_NEAR(double(ink.width()) / ink.height(), designedShape, designedShape * 0.08)
-                << w << "x" << h;
+            EXPECT_NEAR(double(ink.width()) / ink.height(), designedShape, designedShape * 0.08) << w << "x" << h;
             EXPECT_NEAR(ink.center().x(), w / 2, 3) << w << "x" << h;
         }
     }

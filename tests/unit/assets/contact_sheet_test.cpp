@@ -29,11 +29,9 @@ int paint_side_sizes(QPainter& painter, int y)
 {
     const int columns[] = {kGap, kGap + kSideWidth + kGap, kGap + 2 * (kSideWidth + kGap)};
     painter.drawImage(columns[0], y, side_with_cards(artwork::player_felt({kSideWidth, 288}), 31));
-    painter.drawImage(columns[0], y + 288 + kGap,
-                      side_with_cards(artwork::banker_felt({kSideWidth, 410}), 0));
+    painter.drawImage(columns[0], y + 288 + kGap, side_with_cards(artwork::banker_felt({kSideWidth, 410}), 0));
     painter.drawImage(columns[1], y, side_with_cards(artwork::player_felt({kSideWidth, 410}), 21));
-    painter.drawImage(columns[1], y + 410 + kGap,
-                      side_with_cards(artwork::banker_felt({kSideWidth, 288}), 0));
+    painter.drawImage(columns[1], y + 410 + kGap, side_with_cards(artwork::banker_felt({kSideWidth, 288}), 0));
     painter.drawImage(columns[2], y, side_with_cards(artwork::player_felt({kSideWidth, 710}), 41));
     return y + 710 + kGap;
 }

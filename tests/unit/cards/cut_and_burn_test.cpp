@@ -44,10 +44,10 @@ TEST_F(CutAndBurn, FirstCardRankSetsTheBurn)
         int burnt;
     };
     const Case cases[] = {
-        {11, 1}, {41, 1},                       // aces
-        {32, 2}, {17, 7}, {49, 9},              // pips
-        {10, 10}, {40, 10},                     // tens
-        {101, 10}, {202, 10}, {403, 10},        // jack, queen, king
+        {11, 1},   {41, 1},               // aces
+        {32, 2},   {17, 7},   {49, 9},    // pips
+        {10, 10},  {40, 10},              // tens
+        {101, 10}, {202, 10}, {403, 10},  // jack, queen, king
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -67,8 +67,7 @@ TEST_F(CutAndBurn, FirstCardRankSetsTheBurn)
             SCOPED_TRACE(j + 1);
             const bool burnt = j <= c.burnt;
             EXPECT_EQ(s.burn1_11[j].visible, burnt);
-            EXPECT_EQ(s.burn1_11[j].image,
-                      burnt ? artwork::card_face(before[j].toInt()) : artwork::card_back());
+            EXPECT_EQ(s.burn1_11[j].image, burnt ? artwork::card_face(before[j].toInt()) : artwork::card_back());
         }
     }
 }
@@ -94,8 +93,8 @@ TEST_F(CutAndBurn, BurntCardsComeOutFaceDownThenFaceUp)
     ASSERT_EQ(seen.size(), 28u);
     for (int p = 0; p < 28; ++p) {
         SCOPED_TRACE(p + 1);
-        const int laid = p < 4 ? 0 : std::min(p - 3, 7);   // pauses 5..14 lay them face down
-        const int turned = p < 18 ? 0 : std::min(p - 17, 7); // pauses 19..28 turn them up
+        const int laid = p < 4 ? 0 : std::min(p - 3, 7);      // pauses 5..14 lay them face down
+        const int turned = p < 18 ? 0 : std::min(p - 17, 7);  // pauses 19..28 turn them up
         EXPECT_EQ(seen[p].shown, laid);
         EXPECT_EQ(seen[p].faceUp, turned);
         EXPECT_FALSE(seen[p].startButton);
@@ -176,7 +175,6 @@ TEST_F(CutAndBurn, StartButtonOpensBetting)
     EXPECT_EQ(s.ListBox5, (QStringList{QStringLiteral("첫카드 수만큼 카드제거 작업 완료."),
                                        QStringLiteral("배팅타임 - 배팅이가능한 상태입니다.")}));
 }
-
 
 TEST_F(CutAndBurn, ResetDuringTheBurnIsReported)
 {

@@ -111,8 +111,7 @@ TEST_F(Deal, CoupTakesItsCardsAndTotals)
         EXPECT_EQ(s.ListBox3, before.mid(taken));
         EXPECT_EQ(s.TrackBar2, kShoeSize - before.size());
         EXPECT_EQ(s.TrackBar2Max, kShoeSize);
-        EXPECT_EQ(s.ListBox5, (QStringList{QStringLiteral("================"),
-                                           QStringLiteral("게임이 진행됩니다.")}));
+        EXPECT_EQ(s.ListBox5, (QStringList{QStringLiteral("================"), QStringLiteral("게임이 진행됩니다.")}));
         EXPECT_EQ(desktop.pauses, 4);
 
         // The four first cards lie face down with their faces in place; the third cards wait.
@@ -139,8 +138,8 @@ TEST_F(Deal, DamagedEntryStopsTheDealAndKeepsTheCardsDealt)
     const Case cases[] = {
         {0, {0, 0, 0, 0, 0, 0}},
         {2, {11, 0, 0, 13, 0, 0}},
-        {4, {11, 12, 0, 13, 10, 0}},  // the Player's third card
-        {5, {11, 12, 14, 13, 10, 0}}, // the Banker's third card
+        {4, {11, 12, 0, 13, 10, 0}},   // the Player's third card
+        {5, {11, 12, 14, 13, 10, 0}},  // the Banker's third card
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damaged);

@@ -46,9 +46,8 @@ protected:
 std::vector<std::pair<int, qint32>> expected_cycle(int wait, int start)
 {
     const int closed = start + wait;
-    return {{start + 1, 222}, {closed, 111},      {closed + 1, 999}, {closed + 2, 14},
-            {closed + 5, 11}, {closed + 6, 10},   {closed + 8, 8},   {closed + 10, 6},
-            {closed + 11, 5}, {closed + 13, 4},   {closed + 16, 1}};
+    return {{start + 1, 222}, {closed, 111},    {closed + 1, 999}, {closed + 2, 14}, {closed + 5, 11}, {closed + 6, 10},
+            {closed + 8, 8},  {closed + 10, 6}, {closed + 11, 5},  {closed + 13, 4}, {closed + 16, 1}};
 }
 
 TEST_F(RoundCycle, ScheduleFollowsTheCountForShortAndLongWaits)
@@ -118,8 +117,7 @@ TEST_F(RoundCycle, AWaitChangedDuringDealingTakesEffectWhenBettingOpens)
     s.SpinEdit6 = 40;
     const auto steps = tickAndRecord(11 + 40);
     ASSERT_FALSE(steps.empty());
-    EXPECT_NE(std::find(steps.begin(), steps.end(), std::make_pair(11, qint32{1})), steps.end())
-        << "betting opens";
+    EXPECT_NE(std::find(steps.begin(), steps.end(), std::make_pair(11, qint32{1})), steps.end()) << "betting opens";
     EXPECT_EQ(steps.back(), std::make_pair(11 + 40, qint32{111})) << "betting lasts 40 ticks";
 }
 

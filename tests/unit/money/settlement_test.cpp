@@ -95,7 +95,12 @@ TEST_F(Settlement, EachResultRowAnnouncesAndRecords)
 {
     const ResultCase cases[] = {
         {"banker", {12, 13, 0, 14, 14, 0, 5, 8, {.b1cash = 2000}}, "B", "B승:+4,000", "뱅커승-상금액:4,000", 102000},
-        {"player", {14, 14, 0, 12, 13, 0, 8, 5, {.p1cash = 2000}}, "P", "P승:+4,000", "플레이어승-상금액:4,000", 102000},
+        {"player",
+         {14, 14, 0, 12, 13, 0, 8, 5, {.p1cash = 2000}},
+         "P",
+         "P승:+4,000",
+         "플레이어승-상금액:4,000",
+         102000},
         {"player loses", {12, 13, 0, 14, 14, 0, 5, 8, {.p1cash = 2000}}, "B", "", "", 98000},
         {"banker alone on 6", {14, 20, 10, 13, 20, 13, 4, 6, {.b1cash = 1000}}, "S", "", "", 100500},
     };
@@ -116,8 +121,7 @@ TEST_F(Settlement, EachResultRowAnnouncesAndRecords)
 TEST_F(Settlement, PairsAndPictureAddUpToFourRecordLinesPictureOnTop)
 {
     // Player 10 + 30 (pair), Banker J + J (pair), Banker's third a king.
-    play({10, 30, 0, 101, 201, 403, 0, 0,
-          {.p2cash = 1000, .p3cash = 1000, .b3cash = 1000, .picture_cash = 1000}},
+    play({10, 30, 0, 101, 201, 403, 0, 0, {.p2cash = 1000, .p3cash = 1000, .b3cash = 1000, .picture_cash = 1000}},
          100000);
     EXPECT_EQ(s.winListbox, (QStringList{QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"),
                                          QStringLiteral("P페어승:+12,000"), QStringLiteral("T승:+9,000")}));

@@ -26,10 +26,8 @@ TEST_P(MainRoadSequences, MarksLandInTheirCellsAndAreRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Roads, MainRoadSequences,
     ::testing::Values(
-        MainRoadCase{"Banker", "B", {{0, 0}}},
-        MainRoadCase{"Player", "P", {{0, 0}}},
-        MainRoadCase{"SuperSix", "S", {{0, 0}}},
-        MainRoadCase{"Tie", "T", {{0, 0}}},
+        MainRoadCase{"Banker", "B", {{0, 0}}}, MainRoadCase{"Player", "P", {{0, 0}}},
+        MainRoadCase{"SuperSix", "S", {{0, 0}}}, MainRoadCase{"Tie", "T", {{0, 0}}},
         MainRoadCase{"RunsAndChanges", "BBPPB", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
         MainRoadCase{"PlayerRunFirst", "PPB", {{0, 0}, {0, 1}, {1, 0}}},
         MainRoadCase{"LongRunTurnsRight",
@@ -171,18 +169,17 @@ TEST_P(DerivedThresholds, DerivedRoadsStartAboveTheirMarkCounts)
     EXPECT_EQ(s.SpinEdit44444, GetParam().road3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, DerivedThresholds,
-    ::testing::Values(ThresholdCase{"SixMarks", "BBBBBB", 0, 0, 0},
-                      ThresholdCase{"SeventhMark", "BBBBBBB", 1, 0, 0},
-                      ThresholdCase{"SeventhIsTie", "BBBBBBT", 0, 0, 0},
-                      ThresholdCase{"NextAfterTie", "BBBBBBTP", 1, 0, 0},
-                      ThresholdCase{"TenMarks", "PBPBPBPBPB", 4, 0, 0},
-                      ThresholdCase{"EleventhMark", "PBPBPBPBPBP", 5, 1, 0},
-                      ThresholdCase{"FifteenMarks", "BBBBBBBBBBBBBBB", 9, 5, 0},
-                      ThresholdCase{"SixteenthMark", "BBBBBBBBBBBBBBBP", 10, 6, 1},
-                      ThresholdCase{"TiesCount", "TTTTTTTTTTTTTTTB", 1, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, DerivedThresholds,
+                         ::testing::Values(ThresholdCase{"SixMarks", "BBBBBB", 0, 0, 0},
+                                           ThresholdCase{"SeventhMark", "BBBBBBB", 1, 0, 0},
+                                           ThresholdCase{"SeventhIsTie", "BBBBBBT", 0, 0, 0},
+                                           ThresholdCase{"NextAfterTie", "BBBBBBTP", 1, 0, 0},
+                                           ThresholdCase{"TenMarks", "PBPBPBPBPB", 4, 0, 0},
+                                           ThresholdCase{"EleventhMark", "PBPBPBPBPBP", 5, 1, 0},
+                                           ThresholdCase{"FifteenMarks", "BBBBBBBBBBBBBBB", 9, 5, 0},
+                                           ThresholdCase{"SixteenthMark", "BBBBBBBBBBBBBBBP", 10, 6, 1},
+                                           ThresholdCase{"TiesCount", "TTTTTTTTTTTTTTTB", 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainRoad, SuperSixFeedsTheDerivedRoadsAsBanker)
 {

@@ -237,8 +237,7 @@ TEST_F(RoadPictures, PictureThatCannotBeWrittenFailsTheWholeSave)
         form.save_picClick();
         ADD_FAILURE() << "the save went on";
     } catch (const TovixError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("파일을 저장할 수 없습니다: grd3.bmp (")))
-            << e.what();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("파일을 저장할 수 없습니다: grd3.bmp ("))) << e.what();
     }
     EXPECT_FALSE(QFile::exists(form.gameFile("grd1.bmp")));
     EXPECT_FALSE(QFile::exists(form.gameFile("grd2.bmp")));

@@ -24,16 +24,15 @@ TEST_P(RunPlacement, MovesTheCursor)
     EXPECT_EQ(run_placement(c.before, c.sideChanged, c.rows), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, RunPlacement,
-    ::testing::Values(PlacementCase{"SameSideGoesDown", {2, 3, 3, 7}, false, 9, {2, 4, 4, 8}},
-                      PlacementCase{"ChangeStartsNextColumn", {2, 3, 3, 7}, true, 9, {3, 0, 0, 8}},
-                      PlacementCase{"BottomTurnsRight", {2, 8, 8, 7}, false, 9, {3, 8, 8, 8}},
-                      PlacementCase{"ChangeAtBottom", {4, 8, 8, 7}, true, 9, {5, 0, 0, 8}},
-                      PlacementCase{"SixRowsBottom", {0, 5, 5, 6}, false, 6, {1, 5, 5, 7}},
-                      // A depth beyond the road keeps turning right along the bottom row.
-                      PlacementCase{"DeepRun", {1, 0, 20, 6}, false, 6, {2, 5, 5, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, RunPlacement,
+                         ::testing::Values(PlacementCase{"SameSideGoesDown", {2, 3, 3, 7}, false, 9, {2, 4, 4, 8}},
+                                           PlacementCase{"ChangeStartsNextColumn", {2, 3, 3, 7}, true, 9, {3, 0, 0, 8}},
+                                           PlacementCase{"BottomTurnsRight", {2, 8, 8, 7}, false, 9, {3, 8, 8, 8}},
+                                           PlacementCase{"ChangeAtBottom", {4, 8, 8, 7}, true, 9, {5, 0, 0, 8}},
+                                           PlacementCase{"SixRowsBottom", {0, 5, 5, 6}, false, 6, {1, 5, 5, 7}},
+                                           // A depth beyond the road keeps turning right along the bottom row.
+                                           PlacementCase{"DeepRun", {1, 0, 20, 6}, false, 6, {2, 5, 5, 7}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoadSteps, EmptyRoadStartsAtTheFirstCellWhateverTheSide)
 {

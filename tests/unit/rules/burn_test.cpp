@@ -17,7 +17,7 @@ TEST(BurnCount, EveryRank)
     const struct {
         int code;
         int burnt;
-    } cases[] = {{11, 1}, {41, 1}, {12, 2}, {23, 3}, {34, 4}, {45, 5}, {16, 6}, {27, 7},
+    } cases[] = {{11, 1}, {41, 1}, {12, 2},  {23, 3},  {34, 4},   {45, 5},   {16, 6},   {27, 7},
                  {38, 8}, {49, 9}, {10, 10}, {40, 10}, {101, 10}, {202, 10}, {303, 10}, {403, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(burn_count(c.code), c.burnt) << c.code;

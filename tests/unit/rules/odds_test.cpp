@@ -28,7 +28,8 @@ TEST(ExactOdds, EightDecks)
 
 TEST(ExactOdds, EdgesFollowFromTheProbabilities)
 {
-    for (const RankCounts& counts : {deck_rank_counts(1), deck_rank_counts(8), RankCounts{3, 0, 1, 0, 2, 5, 0, 1, 0, 4, 1, 0, 2}}) {
+    for (const RankCounts& counts :
+         {deck_rank_counts(1), deck_rank_counts(8), RankCounts{3, 0, 1, 0, 2, 5, 0, 1, 0, 4, 1, 0, 2}}) {
         const CoupOdds o = exact_odds(counts);
         const BoxFigures& e = o.edge;
         EXPECT_NEAR(e.player, 1 - (2 * o.player + o.tie), 1e-14);
