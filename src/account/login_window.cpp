@@ -1,5 +1,6 @@
 #include "account/login_window.h"
 
+#include "app/widget_sync.h"
 #include "assets/artwork.h"
 #include "platform/qt_desktop.h"
 
@@ -108,18 +109,6 @@ void showText(QLineEdit* edit, const QString& text)
         const QSignalBlocker blocker(edit);
         edit->setText(text);
     }
-}
-
-void showText(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void showIf(QWidget* widget, bool visible)
-{
-    if (widget->isHidden() == visible)
-        widget->setVisible(visible);
 }
 
 void enableIf(QWidget* widget, bool enabled)

@@ -2,6 +2,7 @@
 
 #include "app/main_window_widgets.h"
 #include "app/tform1.h"
+#include "app/widget_sync.h"
 #include "assets/artwork.h"
 #include "platform/qt_desktop.h"
 
@@ -14,18 +15,6 @@
 namespace {
 
 constexpr int kBetIconDiameter = 26;
-
-void showText(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void showIf(QWidget* widget, bool visible)
-{
-    if (widget->isHidden() == visible)
-        widget->setVisible(visible);
-}
 
 void showHint(QWidget* widget, const QString& hint)
 {
