@@ -110,6 +110,7 @@ private:
     void moveCoins(const Move& move);
     // Whether the member's game and wallet coins together are at the floor or below it.
     bool atBalanceFloor() const;
+    bool amountWithinHoldings(qint32 remembered);
     // A number from the service in one of the member panel's pairs.
     void showBalance(qint32 LoginState::*number, QString LoginState::*text, qint32 value);
     // Writes a history to the trace file and opens it in the text viewer.

@@ -57,6 +57,19 @@ void TForm2::check_balancemClick()
     processMessages();
 }
 
+// Reads the balances again; the amount must not exceed what was held before the re-read.
+bool TForm2::amountWithinHoldings(qint32 remembered)
+{
+    check_balancemClick();
+    desktop.pause(kRecheckWaitMs);
+    processMessages();
+    if (state.send_cash > remembered) {
+        desktop.showMessage(kAboveHoldings);
+        return false;
+    }
+    return true;
+}
+
 bool TForm2::atBalanceFloor() const
 {
     return qint64(state.number_aa) + state.number_cc <= kBalanceFloor;
@@ -73,14 +86,8 @@ void TForm2::moveCoins(const Move& move)
         desktop.showMessage(move.floorMessage);
         return;
     }
-    const qint32 remembered = state.*move.holdings;
-    check_balancemClick();
-    desktop.pause(kRecheckWaitMs);
-    processMessages();
-    if (state.send_cash > remembered) {
-        desktop.showMessage(kAboveHoldings);
+    if (!amountWithinHoldings(state.*move.holdings))
         return;
-    }
     if (state.*move.holdings < 1) {
         desktop.showMessage(QStringLiteral("지값에송금할 금액이 부족합니다."));
         return;
@@ -146,14 +153,8 @@ void TForm2::SpeedButton9Click()
         desktop.showMessage(QStringLiteral("수신자와 송금자 지갑이 같으면 송금이 불가능합니다."));
         return;
     }
-    const qint32 remembered = state.number_cc;
-    check_balancemClick();
-    desktop.pause(kRecheckWaitMs);
-    processMessages();
-    if (state.send_cash > remembered) {
-        desktop.showMessage(kAboveHoldings);
+    if (!amountWithinHoldings(state.number_cc))
         return;
-    }
     const QString sender = state.my_coin_address;
     const QString receiver = state.send_coin_address;
     const QString amount = QString::number(state.send_cash);
