@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 // Card codes: suit digit 1..4 (clubs, diamonds, hearts, spades) then the rank digit for
 // ace to ten (1 ace, 2..9, 0 ten), so 10..49; jack, queen and king are suit * 100 + 1..3.
@@ -14,13 +16,30 @@ inline constexpr int kShoeSize = kDeckSize * kDecksPerShoe;
 
 // The baccarat point value: 0 above 100, otherwise the last decimal digit (0 and
 // single-digit codes are worth themselves).
-constexpr int card_value(int code)
+constexpr int card_value_of(int code)
 {
     if (code > 100)
         return 0;
     if (code > 9)
         return code % 10;
     return code;
+}
+
+// card_value_of for the codes up to the last card's, looked up: dealing asks it of random
+// cards, where the comparisons above are mispredicted branches.
+inline constexpr int kLargestCardCode = 403;
+inline constexpr auto kCardValues = [] {
+    std::array<std::uint8_t, kLargestCardCode + 1> values{};
+    for (int code = 0; code <= kLargestCardCode; ++code)
+        values[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(card_value_of(code));
+    return values;
+}();
+
+constexpr int card_value(int code)
+{
+    if (code >= 0 && code <= kLargestCardCode) [[likely]]
+        return kCardValues[static_cast<std::size_t>(code)];
+    return card_value_of(code);
 }
 
 // Whether `code` names one of the 52 cards.

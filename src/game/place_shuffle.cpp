@@ -25,10 +25,10 @@ constexpr auto kByteSelect = [] {
     return table;
 }();
 
-// The position of set bit number `rank` (from 0) of `x`, which has more than `rank` set bits:
+// Set bit number `rank` (from 0) of `x`, which has more than `rank` set bits, alone in a word:
 // the byte is found from running byte counts, the bit from a table.
 struct PortableSelect {
-    int operator()(std::uint64_t x, unsigned rank) const
+    std::uint64_t operator()(std::uint64_t x, unsigned rank) const
     {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHigh = 0x8080808080808080u;
@@ -39,18 +39,18 @@ struct PortableSelect {
         const std::uint64_t passed = ((rank * kOnes | kHigh) - upTo) & kHigh;
         const unsigned byte = static_cast<unsigned>(((passed >> 7) * kOnes) >> 56);
         const unsigned before = static_cast<unsigned>((upTo << 8) >> (8 * byte)) & 0xffu;
-        return static_cast<int>(8 * byte + kByteSelect[(x >> (8 * byte)) & 0xffu][rank - before]);
+        return std::uint64_t{1} << (8 * byte + kByteSelect[(x >> (8 * byte)) & 0xffu][rank - before]);
     }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same with the processor's bit deposit, where it has one (checked before use).
 struct DepositSelect {
-    int operator()(std::uint64_t x, unsigned rank) const
+    std::uint64_t operator()(std::uint64_t x, unsigned rank) const
     {
         std::uint64_t bit;
         asm("pdepq %2, %1, %0" : "=r"(bit) : "r"(std::uint64_t{1} << rank), "rm"(x));
-        return __builtin_ctzll(bit);
+        return bit;
     }
 };
 
@@ -95,9 +95,9 @@ public:
             upTo_[v] = _mm_add_epi16(upTo_[v], past);
         }
         const int word = __builtin_ctzll(beyond) / 2;
-        const int bit = select(words_[word], k - before[word]);
-        words_[word] &= ~(std::uint64_t{1} << bit);
-        return word * kWordBits + bit;
+        const std::uint64_t bit = select(words_[word], k - before[word]);
+        words_[word] ^= bit;
+        return word * kWordBits + __builtin_ctzll(bit);
     }
 
 private:
@@ -148,9 +148,9 @@ void take_in_order(const std::uint8_t* from, std::uint8_t* to, const std::uint32
         int w = 0;
         for (int count; k >= unsigned(count = __builtin_popcountll(words[w])); ++w)
             k -= unsigned(count);
-        const int bit = select(words[w], k);
-        words[w] &= ~(std::uint64_t{1} << bit);
-        to[i] = from[w * kWordBits + bit];
+        const std::uint64_t bit = select(words[w], k);
+        words[w] ^= bit;
+        to[i] = from[w * kWordBits + __builtin_ctzll(bit)];
     }
 #endif
 }

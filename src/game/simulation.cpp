@@ -13,13 +13,12 @@ namespace {
 
 // The place of "no card" in the tables below, after the deck's 52 places.
 constexpr int kNoPlace = kDeckSize;
-constexpr int kLargestCode = 403;
 
 // What settles a coup besides its totals, by the places of its cards in the master deck:
 // whether two cards pair and whether the Banker's third card is a picture. Each entry is
 // asked of the payout rule once.
 struct SettlementTables {
-    std::array<std::uint8_t, kLargestCode + 1> place{};
+    std::array<std::uint8_t, kLargestCardCode + 1> place{};
     std::array<std::uint8_t, kDeckSize * kDeckSize> pairs{};
     std::array<std::uint8_t, kDeckSize + 1> picture{};
 
@@ -79,11 +78,8 @@ private:
 
 void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
 {
-    Bets bets;
-    bets.p1cash = bets.b1cash = bets.p2cash = bets.b2cash = kSimulationStake;
-    bets.p3cash = bets.b3cash = bets.picture_cash = kSimulationStake;
     // Each box's return depends on its own bet only, so one settlement serves all seven.
-    const CoupReturns r = coup_returns(coup_cards(coup), bets);
+    const CoupReturns r = coup_returns(coup_cards(coup), Bets::on_every_box(kSimulationStake));
     totals.coups += times;
     totals.player += times * (r.letter == 'P');
     totals.banker += times * (r.letter == 'B' || r.letter == 'S');

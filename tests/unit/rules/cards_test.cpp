@@ -26,6 +26,18 @@ TEST(CardValue, CodesOfNineOrLessAreWorthThemselves)
         EXPECT_EQ(card_value(code), code);
 }
 
+// Damaged saved games can hold any number where a card belongs: the value rule covers them
+// all, on both sides of the looked-up range.
+TEST(CardValue, CodesOutsideTheDeck)
+{
+    const struct {
+        int code;
+        int value;
+    } cases[] = {{-7, -7}, {-1, -1}, {57, 7}, {99, 9}, {100, 0}, {101, 0}, {400, 0}, {403, 0}, {404, 0}, {1009, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(card_value(c.code), c.value) << c.code;
+}
+
 TEST(MasterDeck, HasTheFixedOrder)
 {
     const QStringList expected{"32",  "33", "34", "35", "303", "401", "36",  "37",  "38",  "39", "40",  "17",  "18",
