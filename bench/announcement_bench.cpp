@@ -1,5 +1,6 @@
 // The work of one announcement outside its pauses, with and without the road pictures' save.
 #include "app/tform1.h"
+#include "game/coup_fields.h"
 #include "platform/quiet_desktop.h"
 
 #include <QTemporaryDir>
@@ -15,7 +16,7 @@ void deal_a_settled_coup(TableState& s)
 {
     s.card1 = 13, s.card2 = 23, s.card3 = 0, s.card4 = 14, s.card5 = 24, s.card6 = 0;
     s.Ptotal = 6, s.Btotal = 8;
-    s.p1cash = s.b1cash = s.p2cash = s.b2cash = s.p3cash = s.b3cash = s.picture_cash = 1000;
+    store_bets(s, Bets::on_every_box(1000));
     s.mycash = 1000000;
 }
 

@@ -24,6 +24,17 @@ Bets bets_of(const TableState& state)
     return {state.p1cash, state.b1cash, state.p2cash, state.b2cash, state.p3cash, state.b3cash, state.picture_cash};
 }
 
+void store_bets(TableState& state, const Bets& bets)
+{
+    state.p1cash = bets.p1cash;
+    state.b1cash = bets.b1cash;
+    state.p2cash = bets.p2cash;
+    state.b2cash = bets.b2cash;
+    state.p3cash = bets.p3cash;
+    state.b3cash = bets.b3cash;
+    state.picture_cash = bets.picture_cash;
+}
+
 CoupCards coup_cards(const Coup& coup)
 {
     CoupCards c;

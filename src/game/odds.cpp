@@ -159,9 +159,7 @@ struct Sums {
 // Settles one coup of every kind the tally holds by the payout rule.
 Sums settle(const Tally& tally, const PairTable& pairs)
 {
-    Bets bets;
-    bets.p1cash = bets.b1cash = bets.p2cash = bets.b2cash = 1000;
-    bets.p3cash = bets.b3cash = bets.picture_cash = 1000;
+    const Bets bets = Bets::on_every_box(1000);
     Sums sums;
     for (int pp = 0; pp < 2; ++pp)
         for (int bp = 0; bp < 2; ++bp)

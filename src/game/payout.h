@@ -12,6 +12,9 @@ struct Bets {
     qint32 b3cash = 0;        // Banker Pair
     qint32 picture_cash = 0;  // Picture
     qint64 total() const { return qint64{p1cash} + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
+
+    // The same stake on all seven boxes.
+    static constexpr Bets on_every_box(qint32 stake) { return {stake, stake, stake, stake, stake, stake, stake}; }
 };
 
 // What one coup pays back. Returns include the stake; a losing box returns 0. They are

@@ -48,8 +48,7 @@ QJsonObject brute_force_odds(const RankCounts& counts)
     for (int rank = 0; rank < kRanks; ++rank)
         for (int i = 0; i < counts[std::size_t(rank)]; ++i)
             cards.push_back(card_code(i % 4 + 1, rank));
-    Bets bets;
-    bets.p1cash = bets.b1cash = bets.p2cash = bets.b2cash = bets.p3cash = bets.b3cash = bets.picture_cash = 1000;
+    const Bets bets = Bets::on_every_box(1000);
 
     double draws = 0;
     std::array<double, 7> seen{}, returned{};

@@ -1,4 +1,5 @@
 #include "app/number_text.h"
+#include "game/coup_fields.h"
 #include "table_fixture.h"
 
 namespace {
@@ -25,10 +26,8 @@ protected:
         s.card1 = coup.card1, s.card2 = coup.card2, s.card3 = coup.card3;
         s.card4 = coup.card4, s.card5 = coup.card5, s.card6 = coup.card6;
         s.Ptotal = coup.ptotal, s.Btotal = coup.btotal;
-        const Bets& b = coup.bets;
-        s.p1cash = b.p1cash, s.b1cash = b.b1cash, s.p2cash = b.p2cash, s.b2cash = b.b2cash;
-        s.p3cash = b.p3cash, s.b3cash = b.b3cash, s.picture_cash = b.picture_cash;
-        s.mycash = bankroll - static_cast<qint32>(b.total());
+        store_bets(s, coup.bets);
+        s.mycash = bankroll - static_cast<qint32>(coup.bets.total());
         form.win_lose_checkClick();
         form.Button18Click();
     }
