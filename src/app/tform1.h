@@ -59,9 +59,9 @@ public:
     std::function<std::uint32_t()> seedSource;
     // Creates the login window; none until the account window exists.
     std::function<std::unique_ptr<LoginWindowLink>()> createLoginWindow;
-    // Sends a bankroll report and gives the service's answer; when empty, the request goes to
-    // the service. Play without the service confirms here.
-    std::function<QString(qint32 bankroll, qint32 credited)> sendBankrollReport;
+    // Answers the table's member requests (bankroll reports, game and wallet coins) in place of
+    // the service; when empty, they go to the service. Play without the service answers here.
+    std::function<QString(Request request, const QStringList& values)> answerMemberRequest;
     std::unique_ptr<LoginWindowLink> Form2;
     // The platform's hotkeys, registered by FormCreate; none without a window system.
     Hotkeys* hotkeys = nullptr;
@@ -259,6 +259,8 @@ private:
     void offerRecharge();
     QString memberId() const;
     QString memberPassword() const;
+    // The answer to one member request of the table, from answerMemberRequest or the service.
+    QString askMemberRequest(Request request, const QStringList& values);
     // The game stops: the message, then the main window closes.
     void stopGame(const QString& answer);
 

@@ -1,5 +1,6 @@
 // The bankroll on the table kept in step with the member's account: reports, recharge and
 // the grade badge.
+#include "app/durations.h"
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
@@ -15,7 +16,6 @@
 namespace {
 const QString kStopped = QStringLiteral("인터넷연결이 끊어져서 게임이 중단됩니다. sss:");
 const QString kWalletTooLarge = QStringLiteral("지갑 잔액이 너무 커서 읽을 수 없습니다.");
-constexpr int kWalletWaitMs = 100;
 
 // What the message may say about an answer to a request that carried the password: its
 // size, never its text (an error page may repeat the request).
@@ -39,13 +39,19 @@ QString TForm1::memberPassword() const
     return Form2 ? Form2->mypassword1() : state.mypassword1;
 }
 
+QString TForm1::askMemberRequest(Request request, const QStringList& values)
+{
+    if (answerMemberRequest)
+        return answerMemberRequest(request, values);
+    const QString base = requestForm(request).base == RequestBase::home ? state.home_url : state.myurl;
+    // An address the service never sent (the designer's "myurl") cannot be reached.
+    return is_web_address(base) ? GetWebPage(requestUrl(base, request, values)) : QString();
+}
+
 bool TForm1::report_bankroll(qint32 bankroll, qint32 credited)
 {
-    const QString answer = sendBankrollReport
-                               ? sendBankrollReport(bankroll, credited)
-                               : GetWebPage(requestUrl(state.myurl, Request::point_a,
-                                                       {memberId(), memberPassword(), QString::number(bankroll),
-                                                        QString::number(credited)}));
+    const QString answer = askMemberRequest(
+        Request::point_a, {memberId(), memberPassword(), QString::number(bankroll), QString::number(credited)});
     if (answer.contains(QStringLiteral("ok")))
         return true;
     stopGame(answer);
@@ -75,8 +81,8 @@ void TForm1::Button20Click()
 void TForm1::SpeedButton16Click()
 {
     state.SpeedButton16 = false;
-    const QString answer = GetWebPage(requestUrl(state.myurl, Request::member_c, {memberId(), memberPassword()}));
-    desktop.pause(kWalletWaitMs);
+    const QString answer = askMemberRequest(Request::member_c, {memberId(), memberPassword()});
+    desktop.pause(durations::kServiceWaitMs);
     const QString digits = extractnumbers(answer);
     bool fits = false;
     const qint64 wallet = digits.isEmpty() ? 0 : digits.toLongLong(&fits);

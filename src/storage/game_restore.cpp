@@ -1,12 +1,12 @@
 // The game restore: the saved game read back into the table, step by step. A step that finds
 // its files damaged changes nothing of its own and ends the restore with a Korean message.
+#include "app/durations.h"
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
 #include "game/cards.h"
 #include "platform/desktop.h"
-#include "platform/web_address.h"
 #include "roads/road_fields.h"
 #include "roads/run_placement.h"
 #include "service/requests.h"
@@ -22,7 +22,6 @@
 using namespace game_files;
 
 namespace {
-constexpr int kServiceWaitMs = 100;
 constexpr qint32 kMaxCutPoint = 500;
 
 [[noreturn]] void damaged(const QString& file, const QString& what)
@@ -130,12 +129,8 @@ void TForm1::restoreRecordLists()
 
 qint32 TForm1::memberAmount(Request request)
 {
-    const QString base = requestForm(request).base == RequestBase::home ? state.home_url : state.myurl;
-    // An address the service never sent (the designer's "myurl") cannot be reached.
-    const QString answer = is_web_address(base)
-                               ? GetWebPage(requestUrl(base, request, {state.myid1, state.mypassword1}))
-                               : QString();
-    desktop.pause(kServiceWaitMs);
+    const QString answer = askMemberRequest(request, {state.myid1, state.mypassword1});
+    desktop.pause(durations::kServiceWaitMs);
     const QString digits = extractnumbers(answer);
     if (digits.isEmpty())
         return 0;

@@ -121,6 +121,21 @@ TEST(PlayCommand, BetsWithoutTheServicePlayEveryCoupAndSave)
     EXPECT_EQ(saved_state(dir.path()), state);
 }
 
+// A new shoe reads the game coins back from the account: without the service, they are the
+// bankroll last reported, so the bankroll goes on into the next shoe.
+TEST(PlayCommand, TheBankrollWithoutTheServiceCarriesIntoTheNextShoe)
+{
+    QTemporaryDir dir;
+    const Play run = play(dir.path(),
+                          QStringList{QStringLiteral("--new"), QStringLiteral("--coups"), QStringLiteral("100"),
+                                      QStringLiteral("--bet"), QStringLiteral("banker:1000")} +
+                              kBets);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject json = run.json();
+    ASSERT_EQ(json.value(QStringLiteral("shoes")).toInt(), 2);
+    EXPECT_LE(std::abs(json.value(QStringLiteral("bankroll")).toInt() - 10000000), 100 * 1000);
+}
+
 // Kills `play` at random moments while it saves; what is left on disk must always be one of
 // the complete saves of the coups around the kill.
 TEST(PlayCommand, KillNineLeavesACompleteSave)

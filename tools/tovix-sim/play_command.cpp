@@ -6,6 +6,7 @@
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "platform/quiet_desktop.h"
+#include "service/requests.h"
 #include "storage/file_batch.h"
 #include "storage/file_io.h"
 #include "storage/game_files.h"
@@ -55,6 +56,26 @@ public:
 
 private:
     Answer answer_;
+};
+
+// The service's part in play without it: every bankroll report is confirmed and kept, and the
+// member's game coins are the last bankroll reported; the wallet is empty.
+class OfflineMember {
+public:
+    explicit OfflineMember(qint32 bankroll) : held_(bankroll) {}
+
+    QString operator()(Request request, const QStringList& values)
+    {
+        switch (request) {
+        case Request::point_a: held_ = values.value(2).toInt(); return QStringLiteral("ok");
+        // Numbers end in a line break, as the service sends them.
+        case Request::member_a: return QString::number(held_) + u'\n';
+        default: return QStringLiteral("0\n");
+        }
+    }
+
+private:
+    qint32 held_;
 };
 
 // The table asked to close (a report the service did not confirm stops the game); what it
@@ -271,9 +292,10 @@ int run_play(const QStringList& args)
     Player player(form, options, [&desktop] { return desktop.lastMessage; });
     QJsonObject result;
     try {
-        // Play without the service: every bankroll report is confirmed here.
+        // Play without the service: every bankroll report is confirmed here, and the game coins
+        // read back at a new shoe are the last ones reported, as the service would keep them.
         if (options.bankroll)
-            form.sendBankrollReport = [](qint32, qint32) { return QStringLiteral("ok"); };
+            form.answerMemberRequest = OfflineMember(*options.bankroll);
         form.run(&TForm1::FormCreate);
         form.run(&TForm1::FormShow);
         if (options.bankroll) {
