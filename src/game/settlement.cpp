@@ -2,7 +2,10 @@
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "game/banners.h"
 #include "game/coup_fields.h"
+
+#include <array>
 
 namespace {
 const QColor kGreen(0, 128, 0);
@@ -67,11 +70,33 @@ const Announcement& announcement_for(char letter)
     }
 }
 
+const std::array<const Announcement*, 4>& announcements()
+{
+    static const std::array<const Announcement*, 4> rows{&announcement_for('T'), &announcement_for('S'),
+                                                         &announcement_for('B'), &announcement_for('P')};
+    return rows;
+}
+
 QString quoted_points(const QString& who, qint32 points)
 {
     return who + u'"' + QString::number(points) + u'"' + QStringLiteral(" 점수입니다.");
 }
 }  // namespace
+
+QColor banner_color(const QString& caption, const QColor& fallback)
+{
+    qsizetype digits = 0;
+    while (digits < caption.size() && caption.at(digits).isDigit())
+        ++digits;
+    const QStringView text = QStringView(caption).mid(digits);
+    for (const Announcement* row : announcements()) {
+        if (text == row->bankerCaption)
+            return row->bankerColor;
+        if (text == row->playerCaption)
+            return row->playerColor;
+    }
+    return fallback;
+}
 
 CoupCards TForm1::coupCards() const
 {

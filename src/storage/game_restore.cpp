@@ -5,6 +5,7 @@
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
+#include "game/banners.h"
 #include "game/cards.h"
 #include "platform/desktop.h"
 #include "roads/road_fields.h"
@@ -171,6 +172,8 @@ void TForm1::restoreTableState()
         if (!valid_side(side, 2))
             damaged(kStateFile, QStringLiteral("rg3..rg8"));
     state = std::move(read);
+    state.Bwin.color = banner_color(state.Bwin.caption, state.Bwin.color);
+    state.Pwin.color = banner_color(state.Pwin.caption, state.Pwin.color);
     state.Panel29 = format_limit(state.b1cash);
     state.Panel32 = format_limit(state.b2cash);
     state.Panel36 = format_limit(state.b3cash);

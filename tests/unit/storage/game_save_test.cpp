@@ -137,6 +137,36 @@ TEST_F(GameFiles, SaveThenRestoreGivesTheSameGame)
         EXPECT_EQ(grid_picture(*surfaces[k]), grid_picture(*savedSurfaces[k])) << "road " << k + 1;
 }
 
+// The banners' colours are not saved: they come back from the captions, the losing side's black.
+TEST_F(GameFiles, ResultBannersComeBackInTheirColours)
+{
+    const struct {
+        const char* result;
+        int card1, card2, card4, card5, card6, ptotal, btotal;
+    } coups[] = {
+        {"banker", 12, 13, 14, 14, 0, 5, 8},
+        {"player", 14, 14, 12, 13, 0, 8, 5},
+        {"super 6", 14, 20, 13, 20, 13, 4, 6},
+        {"tie", 15, 10, 25, 20, 0, 5, 5},
+    };
+    start_new_shoe(s);
+    for (const auto& c : coups) {
+        SCOPED_TRACE(c.result);
+        s.card1 = c.card1, s.card2 = c.card2, s.card3 = 0, s.card4 = c.card4, s.card5 = c.card5, s.card6 = c.card6;
+        s.Ptotal = c.ptotal, s.Btotal = c.btotal;
+        form.Button18Click();
+        form.savefClick();
+
+        FakeDesktop other;
+        TForm1 restored(other, folder.path());
+        restored.openfClick();
+        EXPECT_EQ(restored.state.Bwin.caption, s.Bwin.caption);
+        EXPECT_EQ(restored.state.Bwin.color, s.Bwin.color);
+        EXPECT_EQ(restored.state.Pwin.caption, s.Pwin.caption);
+        EXPECT_EQ(restored.state.Pwin.color, s.Pwin.color);
+    }
+}
+
 TEST_F(GameFiles, EachRecordListIsReadWhenItsFileExists)
 {
     put(QStringLiteral("wLB.vx"), "T승:+9,000\r\n");
