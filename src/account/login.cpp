@@ -92,6 +92,18 @@ qint32 TForm2::numberOf(const QString& answer)
     return to_int32(extractnumbers(answer));
 }
 
+std::optional<qint32> TForm2::checkAnswer(const QString& answer)
+{
+    if (answer == u"error") {
+        desktop.showMessage(QStringLiteral("인터넷접속에 문제가 있습니다."));
+        return std::nullopt;
+    }
+    const QString digits = extractnumbers(answer);
+    const qint32 found = to_int32(digits);
+    state.Label5 = digits;
+    return found;
+}
+
 void TForm2::lowerCaseId()
 {
     setMyid1(lower_case_ascii(state.myid1));
@@ -187,14 +199,10 @@ void TForm2::login_buttonClick()
             lowerCaseId();
             const QString answer = askAsMember(Request::member_check2);
             processMessages();
-            if (answer == u"error") {
-                desktop.showMessage(QStringLiteral("인터넷접속에 문제가 있습니다."));
+            const std::optional<qint32> found = checkAnswer(answer);
+            if (!found)
                 return;
-            }
-            const QString digits = extractnumbers(answer);
-            const qint32 found = to_int32(digits);
-            state.Label5 = digits;
-            if (found != 1) {
+            if (*found != 1) {
                 state.login_button = kSignedOut;
                 desktop.showMessage(QStringLiteral("아이디나 비밀번호가 잘못된거 같습니다. 체크요망"));
                 return;

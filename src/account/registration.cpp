@@ -58,14 +58,10 @@ void TForm2::id_check_buttonClick()
     lowerCaseId();
     const QString answer = ask(Request::member_check, {state.myid1});
     processMessages();
-    if (answer == u"error") {
-        desktop.showMessage(QStringLiteral("인터넷접속에 문제가 있습니다."));
+    const std::optional<qint32> found = checkAnswer(answer);
+    if (!found)
         return;
-    }
-    const QString digits = extractnumbers(answer);
-    const qint32 found = to_int32(digits);
-    state.Label5 = digits;
-    if (found == 0) {
+    if (*found == 0) {
         desktop.showMessage(QStringLiteral("중복체크가 완료되었습니다."));
         state.id_check_button = false;
         state.id_check_buttonHint = QStringLiteral("ok");

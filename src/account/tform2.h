@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class Desktop;
 class TForm1;
@@ -94,6 +95,9 @@ private:
     QString askAsMember(Request request, const QStringList& values = {});
     // The digits of a numeric answer as a number; a conversion error when there are none.
     static qint32 numberOf(const QString& answer);
+    // The number of a check's answer, its digits also shown in Label5; none when the connection
+    // failed, which the member is told.
+    std::optional<qint32> checkAnswer(const QString& answer);
     // Lower-cases the id (letters A-Z only), as a change of the text.
     void lowerCaseId();
     // The end of the modal step with the result OK; `out_form2` set when the game does not start.
