@@ -19,7 +19,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -95,23 +94,6 @@ protected:
     }
 
     QString countdown() const { return text_of(find(QStringLiteral("cash5"))); }
-
-    // The coup the table must deal next: the real deal run over a copy of its shoe.
-    Coup nextCoup()
-    {
-        std::deque<int> shoe;
-        for (const QString& line : state().ListBox3)
-            shoe.push_back(line.toInt());
-        Coup coup;
-        deal_coup(
-            [&] {
-                const int code = shoe.front();
-                shoe.pop_front();
-                return code;
-            },
-            coup);
-        return coup;
-    }
 
     // Whether every card of the coup lies face up, with no card back left on the table.
     bool allCardsFaceUp(const Coup& coup) const
@@ -235,7 +217,7 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
 
         // Betting closes when the countdown runs out; the coup is dealt at the count of 14.
         ASSERT_TRUE(tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, kBettingWait + 1));
-        const Coup coup = nextCoup();
+        const Coup coup = next_coup(state().ListBox3);
         const CoupReturns returns = coup_returns(coup_cards(coup), play.expected);
         ASSERT_TRUE(tickUntil([&] { return countdown() == QLatin1String("4"); }, 16));
 

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <deque>
+
 const QString kGameModeQuestion = QStringLiteral(
     "[게임방식 선택]\r\n\r\n1. 새게임출발시- \"Yes\" \r\n2. 이전게임연장시- \"No\"\r\n\r\n둘중 하나를 "
     "선택하세요!");
@@ -155,4 +157,20 @@ MomentCatcher::MomentCatcher(std::function<bool()> condition, std::function<void
         action_();
     });
     timer_.start(20);
+}
+
+Coup next_coup(const QStringList& shoe)
+{
+    std::deque<int> cards;
+    for (const QString& line : shoe)
+        cards.push_back(line.toInt());
+    Coup coup;
+    deal_coup(
+        [&] {
+            const int code = cards.front();
+            cards.pop_front();
+            return code;
+        },
+        coup);
+    return coup;
 }

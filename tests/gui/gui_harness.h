@@ -4,6 +4,7 @@
 // a Program with its game files in a temporary folder, and a hand on its message boxes.
 
 #include "app/program.h"
+#include "game/coup.h"
 #include "scripted_server.h"
 
 #include <QMessageBox>
@@ -82,6 +83,9 @@ protected:
     std::unique_ptr<Program> program;
     std::unique_ptr<ModalAnswerer> answerer;
 };
+
+// The coup the table deals next from `shoe` (its ListBox3): the real deal over a copy.
+Coup next_coup(const QStringList& shoe);
 
 // Waits until `condition` holds, letting the message loop run; false after `ms`.
 bool wait_until(const std::function<bool()>& condition, int ms = 5000);

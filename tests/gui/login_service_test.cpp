@@ -381,22 +381,6 @@ protected:
             tick();
         return condition();
     }
-    // The coup the table deals next: the real deal over a copy of its shoe.
-    Coup nextCoup()
-    {
-        std::deque<int> shoe;
-        for (const QString& line : state().ListBox3)
-            shoe.push_back(line.toInt());
-        Coup coup;
-        deal_coup(
-            [&] {
-                const int code = shoe.front();
-                shoe.pop_front();
-                return code;
-            },
-            coup);
-        return coup;
-    }
     // What the first start saw on the table as it left, for the next start.
     QSettings notes() const
     {
@@ -528,7 +512,7 @@ TEST_F(LoginServiceChild, PlayThreeCoupsAndLeave)
         EXPECT_EQ(s.mycash, before - stakes);
         ASSERT_TRUE(tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, s.SpinEdit6 + 2))
             << "betting did not close";
-        const CoupReturns returns = coup_returns(coup_cards(nextCoup()), bets);
+        const CoupReturns returns = coup_returns(coup_cards(next_coup(state().ListBox3)), bets);
         ASSERT_TRUE(tickUntil([&] { return tableShows(QStringLiteral("Pwin")); }, 20)) << "no announcement";
         const QString letter(QChar::fromLatin1(returns.letter));
         letters.prepend(letter);
