@@ -2,6 +2,8 @@
 #include "gui_harness.h"
 
 #include "platform/program_folder.h"
+#include "roads/road_fields.h"
+#include "roads/run_placement.h"
 
 #include <QProcess>
 #include <QShortcut>
@@ -96,6 +98,15 @@ TEST_F(GlobalHotkeys, ReachTheTableWhileAnotherClientHasTheFocusAndAreLetGoAtThe
     EXPECT_EQ(other.linesStarting(QStringLiteral("press F")), QStringList{QStringLiteral("press F7 ctrl")});
     EXPECT_EQ(state().mainbox, mainbox);
     EXPECT_EQ(state().mainbox2, mainbox2);
+
+    // Ctrl+F8 resets the table: the main road starts again and the shoe is empty; the marks'
+    // coordinate lines stay in memory, as a reset leaves them.
+    ASSERT_NE(load_cursor(state(), kMainRoadCursor), RoadCursor{});
+    type_keys({QStringLiteral("ctrl+F8")});
+    ASSERT_TRUE(wait_until([&] { return load_cursor(state(), kMainRoadCursor) == RoadCursor{}; }));
+    EXPECT_EQ(state().RG1, 0);
+    EXPECT_TRUE(state().ListBox3.isEmpty());
+    EXPECT_EQ(state().mainbox.size(), 3);
 
     program->form.Form2 = std::make_unique<StayingLogin>();
     program->window.close();
