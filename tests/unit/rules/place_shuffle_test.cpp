@@ -34,7 +34,7 @@ TEST(RandomBelow, DrawsWhatTheStandardDistributionDraws)
 
 TEST(PlaceShuffle, OrdersPlacesAsTheListShuffleForEveryDeckCount)
 {
-    // 1, 8 and 24 decks fill one, two and three vectors of word counts.
+    // 1 and 8 decks fill one vector of word counts, 10 decks two and 24 decks three.
     for (int decks : {1, 8, 10, 24}) {
         // With 8 decks, seeds 6726 and 68001 draw a number that may be rejected (its product's low
         // half below the range), which the four-at-once draw leaves to the one-by-one draw.
