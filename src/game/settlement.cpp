@@ -5,8 +5,6 @@
 #include "game/banners.h"
 #include "game/coup_fields.h"
 
-#include <array>
-
 namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
@@ -70,13 +68,6 @@ const Announcement& announcement_for(char letter)
     }
 }
 
-const std::array<const Announcement*, 4>& announcements()
-{
-    static const std::array<const Announcement*, 4> rows{&announcement_for('T'), &announcement_for('S'),
-                                                         &announcement_for('B'), &announcement_for('P')};
-    return rows;
-}
-
 QString quoted_points(const QString& who, qint32 points)
 {
     return who + u'"' + QString::number(points) + u'"' + QStringLiteral(" 점수입니다.");
@@ -89,11 +80,12 @@ QColor banner_color(const QString& caption, const QColor& fallback)
     while (digits < caption.size() && caption.at(digits).isDigit())
         ++digits;
     const QStringView text = QStringView(caption).mid(digits);
-    for (const Announcement* row : announcements()) {
-        if (text == row->bankerCaption)
-            return row->bankerColor;
-        if (text == row->playerCaption)
-            return row->playerColor;
+    for (const char letter : {'T', 'S', 'B', 'P'}) {
+        const Announcement& row = announcement_for(letter);
+        if (text == row.bankerCaption)
+            return row.bankerColor;
+        if (text == row.playerCaption)
+            return row.playerColor;
     }
     return fallback;
 }
