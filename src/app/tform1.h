@@ -259,6 +259,8 @@ private:
     void offerRecharge();
     QString memberId() const;
     QString memberPassword() const;
+    // The password the game restore asks with for the member of the settings file.
+    QString restoredMemberPassword() const;
     // The answer to one member request of the table, from answerMemberRequest or the service.
     QString askMemberRequest(Request request, const QStringList& values);
     // The game stops: the message, then the main window closes.

@@ -39,6 +39,15 @@ QString TForm1::memberPassword() const
     return Form2 ? Form2->mypassword1() : state.mypassword1;
 }
 
+// A password the member did not let the login keep is not in the settings file: for that same
+// member, the signed-in password serves the restore.
+QString TForm1::restoredMemberPassword() const
+{
+    if (state.mypassword1.isEmpty() && Form2 && Form2->myid1() == state.myid1)
+        return Form2->mypassword1();
+    return state.mypassword1;
+}
+
 QString TForm1::askMemberRequest(Request request, const QStringList& values)
 {
     if (answerMemberRequest)

@@ -130,7 +130,7 @@ void TForm1::restoreRecordLists()
 
 qint32 TForm1::memberAmount(Request request)
 {
-    const QString answer = askMemberRequest(request, {state.myid1, state.mypassword1});
+    const QString answer = askMemberRequest(request, {state.myid1, restoredMemberPassword()});
     desktop.pause(durations::kServiceWaitMs);
     const QString digits = extractnumbers(answer);
     if (digits.isEmpty())

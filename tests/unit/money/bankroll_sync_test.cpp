@@ -2,6 +2,7 @@
 // scripted service on loopback.
 #include "app/errors.h"
 #include "assets/artwork.h"
+#include "storage/ini_file.h"
 #include "table_fixture.h"
 
 #include <limits>
@@ -66,6 +67,34 @@ TEST_F(BankrollSync, WithoutALoginWindowTheRestoredMemberReports)
     s.maxbet3 = 1000000;
     form.Button20Click();
     EXPECT_EQ(reports(), QStringList{QStringLiteral("id=m%40x.kr&mqyxx=pw&mqyxa=1000000&levelx=0")});
+}
+
+// A member who did not let the login keep the password still plays with the account's coins:
+// the restore asks with the signed-in password, and only for that same member.
+TEST_F(BankrollSync, TheRestoreAsksWithTheSignedInPasswordTheSettingsFileDidNotKeep)
+{
+    service.script("/member_a.php", ScriptedServer::text("2000000\n"));
+    service.script("/member_c.php", ScriptedServer::text("3000000\n"));
+    const struct {
+        const char* name;
+        const char* id;
+        const char* password;  // as the settings file holds it
+        QString sent;
+    } cases[] = {
+        {"password not kept", "a.b+c@d.com", "", kMember},
+        {"password kept (an older file's clear form)", "a.b+c@d.com", "kept", "id=a.b%2Bc%40d.com&mqyxx=kept"},
+        {"another member's settings", "x@y.kr", "", "id=x%40y.kr&mqyxx="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile(form.gameFile("ddeffexg.ini"), "dxgets1").writeAll({{"id", c.id}, {"password", c.password}});
+        service.clearReceived();
+        form.openfClick();
+        EXPECT_EQ(service.queries("/member_a.php"), QStringList{c.sent});
+        EXPECT_EQ(service.queries("/member_c.php"), QStringList{c.sent});
+        EXPECT_EQ(s.mycash, 2000000);
+        EXPECT_EQ(s.my_wall_cash, 3000000);
+    }
 }
 
 TEST_F(BankrollSync, AReportCountsAsConfirmedWhenItsAnswerContainsOk)
