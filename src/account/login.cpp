@@ -73,7 +73,7 @@ void TForm2::trace(const QString& line)
 
 QString TForm2::ask(Request request, const QStringList& values)
 {
-    const QString& base = requestForm(request).base == RequestBase::home ? state.home_url : state.myurl;
+    const QString& base = requestBase(request, state.home_url, state.myurl);
     return GetWebPage(requestUrl(base, request, values));
 }
 

@@ -52,7 +52,7 @@ QString TForm1::askMemberRequest(Request request, const QStringList& values)
 {
     if (answerMemberRequest)
         return answerMemberRequest(request, values);
-    const QString base = requestForm(request).base == RequestBase::home ? state.home_url : state.myurl;
+    const QString& base = requestBase(request, state.home_url, state.myurl);
     // An address the service never sent (the designer's "myurl") cannot be reached.
     return is_web_address(base) ? GetWebPage(requestUrl(base, request, values)) : QString();
 }

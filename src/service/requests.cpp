@@ -47,6 +47,11 @@ const RequestForm& requestForm(Request request)
     return catalogue().at(request);
 }
 
+const QString& requestBase(Request request, const QString& home_url, const QString& myurl)
+{
+    return requestForm(request).base == RequestBase::home ? home_url : myurl;
+}
+
 QString requestUrl(const QString& base, Request request, const QStringList& values)
 {
     const RequestForm& form = requestForm(request);

@@ -38,6 +38,8 @@ struct RequestForm {
     QStringList keys;
 };
 const RequestForm& requestForm(Request request);
+// The address `request` is built on, of the two the windows hold.
+const QString& requestBase(Request request, const QString& home_url, const QString& myurl);
 
 // base + path + "?" + key=percentEncode(value) joined by "&", keys in catalogue order; no "?"
 // for a request without keys. `values` must hold exactly one value per key: anything else
