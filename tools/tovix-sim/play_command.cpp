@@ -67,6 +67,7 @@ public:
     QString operator()(Request request, const QStringList& values)
     {
         switch (request) {
+        // A report carries the id, the password, the bankroll and the amount credited.
         case Request::point_a: held_ = values.value(2).toInt(); return QStringLiteral("ok");
         // Numbers end in a line break, as the service sends them.
         case Request::member_a: return QString::number(held_) + u'\n';
