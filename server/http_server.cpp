@@ -94,7 +94,7 @@ int serve(const DataFolder& folder, const ServeOptions& options)
         const auto mark = request.target.find('?');
         const std::string_view query = mark == std::string::npos ? std::string_view()
                                                                  : std::string_view(request.target).substr(mark + 1);
-        const Answer answer = service.handle(request.path, query);
+        const Answer answer = service.handle(request.path, query, request.remote_addr);
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
         response.set_header("Cache-Control", "no-store");

@@ -128,7 +128,8 @@ bool Service::knows(std::string_view path) const
     return false;
 }
 
-Answer Service::handle(std::string_view path, std::string_view rawQuery)
+Answer Service::handle(std::string_view path, std::string_view rawQuery,
+                       [[maybe_unused]] std::string_view clientAddress)
 {
     const Route* route = nullptr;
     for (const Route& candidate : routes())

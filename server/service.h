@@ -44,8 +44,9 @@ class Service {
 public:
     Service(DataFolder folder, const Settings& settings, Store& store, const Mailer& mailer);
 
-    // Answers one GET request: `path` as received, `rawQuery` the text after "?", undecoded.
-    Answer handle(std::string_view path, std::string_view rawQuery);
+    // Answers one GET request: `path` as received, `rawQuery` the text after "?", undecoded;
+    // `clientAddress` is the peer's address, or the one a trusted proxy forwarded.
+    Answer handle(std::string_view path, std::string_view rawQuery, std::string_view clientAddress);
     // True for a path of the route table (only those reach the access log by name).
     bool knows(std::string_view path) const;
 
