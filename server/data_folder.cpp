@@ -1,8 +1,11 @@
 #include "data_folder.h"
 
+#include "client_address.h"
+
 #include <sodium.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -35,6 +38,7 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "password_cost = " +
            passwordCost +
            "\n"
+           "# workers that run the requests' handlers; connections themselves hold no thread\n"
            "threads = 16\n"
            "# command that reads one mail (with its headers) on its input, e.g. /usr/sbin/sendmail -t -i;\n"
            "# empty: mails are written to the spool folder\n"
@@ -45,7 +49,18 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "reset_code_attempts = 5\n"
            "login_failures_allowed = 5\n"
            "login_lock_seconds = 60\n"
-           "verified_password_seconds = 300\n";
+           "verified_password_seconds = 300\n"
+           "# addresses of the proxies in front (e.g. 127.0.0.1 for nginx on this host), separated by\n"
+           "# blanks; only their X-Forwarded-For names the client. Empty: no proxy is trusted\n"
+           "trusted_proxy =\n"
+           "# open connections: from one address (trusted proxies are not counted), and in all\n"
+           "connections_per_address = 64\n"
+           "max_connections = 1000\n"
+           "# seconds a connection has to send a whole request, and may stay idle between two\n"
+           "request_seconds = 5\n"
+           "# access.log starts anew past this size; the older files are kept as access.log.1 ...\n"
+           "access_log_bytes = 10485760\n"
+           "access_log_files = 5\n";
 }
 
 std::string configuration_text(const std::string& publicUrl)
@@ -68,7 +83,34 @@ std::int64_t to_integer(const std::string& value, const fs::path& file, int line
     throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": not a whole number: " + value);
 }
 
+std::int64_t in_range(const std::string& value, const fs::path& file, int line, std::int64_t low, std::int64_t high)
+{
+    const std::int64_t number = to_integer(value, file, line);
+    if (number < low || number > high)
+        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + value + " is not from " +
+                                 std::to_string(low) + " to " + std::to_string(high));
+    return number;
+}
+
+std::vector<std::string> addresses(const std::string& value, const fs::path& file, int line)
+{
+    std::vector<std::string> found;
+    std::istringstream words(value);
+    for (std::string word; words >> word;) {
+        const auto address = canonical_address(word);
+        if (!address)
+            throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": not an IP address: " + word);
+        found.push_back(*address);
+    }
+    return found;
+}
+
 }  // namespace
+
+FolderLock::~FolderLock()
+{
+    ::close(fd_);
+}
 
 std::string read_file(const fs::path& path)
 {
@@ -159,6 +201,18 @@ Settings DataFolder::readSettings() const
             settings.loginLockSeconds = to_integer(value, file, line);
         else if (key == "verified_password_seconds")
             settings.verifiedPasswordSeconds = to_integer(value, file, line);
+        else if (key == "trusted_proxy")
+            settings.trustedProxies = addresses(value, file, line);
+        else if (key == "connections_per_address")
+            settings.connectionsPerAddress = int(in_range(value, file, line, 1, 100000));
+        else if (key == "max_connections")
+            settings.maxConnections = int(in_range(value, file, line, 1, 100000));
+        else if (key == "request_seconds")
+            settings.requestSeconds = in_range(value, file, line, 1, 3600);
+        else if (key == "access_log_bytes")
+            settings.accessLogBytes = in_range(value, file, line, 4096, std::int64_t(1) << 40);
+        else if (key == "access_log_files")
+            settings.accessLogFiles = int(in_range(value, file, line, 1, 1000));
         else
             throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": unknown setting " + key);
     }
@@ -176,6 +230,21 @@ std::string DataFolder::secretKey() const
 std::string DataFolder::configurationTextContent() const
 {
     return read_file(configurationText());
+}
+
+FolderLock DataFolder::lockForServing() const
+{
+    const int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + lockFile().string() + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw std::runtime_error("another tovix-service is already serving " + root_.string());
+        throw std::runtime_error("cannot lock " + lockFile().string() + ": " + std::strerror(error));
+    }
+    return FolderLock(fd);
 }
 
 TableLimits DataFolder::tableLimits() const

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tovix_service {
 
@@ -22,6 +23,25 @@ struct Settings {
     int loginFailuresAllowed = 5;
     std::int64_t loginLockSeconds = 60;
     std::int64_t verifiedPasswordSeconds = 300;
+    // The HTTP side.
+    std::vector<std::string> trustedProxies;  // canonical addresses whose X-Forwarded-For is believed
+    int connectionsPerAddress = 64;
+    int maxConnections = 1000;
+    std::int64_t requestSeconds = 5;  // to send a whole request, and to stay idle between two
+    std::int64_t accessLogBytes = 10 * 1024 * 1024;
+    int accessLogFiles = 5;  // access.log and access.log.1 .. access.log.4
+};
+
+// An exclusive hold on a data folder for one serving process; released when destroyed.
+class FolderLock {
+public:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
 };
 
 class DataFolder {
@@ -34,6 +54,7 @@ public:
     std::filesystem::path secretKeyFile() const { return root_ / "secret.key"; }
     std::filesystem::path spool() const { return root_ / "spool"; }
     std::filesystem::path accessLog() const { return root_ / "access.log"; }
+    std::filesystem::path lockFile() const { return root_ / "service.lock"; }
 
     // Creates what is missing (folder, settings, configuration text, key, spool); keeps what is there.
     void create(const std::string& publicUrl, const std::string& passwordCost) const;
@@ -44,6 +65,8 @@ public:
     // The limits and recharge amount of lines 3..6 of the configuration text; defaults where unreadable.
     TableLimits tableLimits() const;
     std::string configurationTextContent() const;
+    // Throws std::runtime_error when another process serves this folder.
+    FolderLock lockForServing() const;
 
 private:
     std::filesystem::path root_;

@@ -1,69 +1,459 @@
 #include "http_server.h"
 
+#include "access_log.h"
+#include "client_address.h"
 #include "service.h"
 #include "sqlite_store.h"
 
-#include <httplib.h>
+#include <microhttpd.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <pthread.h>
+#include <netdb.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <cstdio>
-#include <ctime>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <iostream>
-#include <memory>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace tovix_service {
 
 namespace {
 
-thread_local std::chrono::steady_clock::time_point request_started;
+using Clock = std::chrono::steady_clock;
 
-// One line per request: time, method, path of the route table (or "-"), status, milliseconds.
-// Queries carry passwords and codes, so they never reach this file.
-class AccessLog {
-public:
-    explicit AccessLog(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600))
-    {
-        if (fd_ < 0)
-            throw std::runtime_error("cannot open " + path.string());
-    }
-    ~AccessLog() { ::close(fd_); }
-    AccessLog(const AccessLog&) = delete;
-    AccessLog& operator=(const AccessLog&) = delete;
+// Room for one connection's request line, headers and answer headers; a request that does not
+// fit is refused while it is read, so no request can grow the process.
+constexpr std::size_t kConnectionMemory = 8 * 1024;
+constexpr unsigned kHeaderLines = 48;
+constexpr int kListenBacklog = 1024;
 
-    void write(const std::string& method, const std::string& path, int status, double milliseconds)
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        char line[512];
-        const int size = std::snprintf(line, sizeof line, "%04d-%02d-%02dT%02d:%02d:%02dZ %s %s %d %.2fms\n",
-                                       utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                                       utc.tm_sec, method.c_str(), path.c_str(), status, milliseconds);
-        if (size > 0 && ::write(fd_, line, std::size_t(std::min(size, int(sizeof line) - 1))) < 0) {
-            // A full disk must not stop the service; the answer has gone out already.
+std::string address_text(const sockaddr* address)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    return canonical_address(text).value_or(text);
+}
+
+// A listening socket of our own: no SO_REUSEPORT, so a second service on the port fails to bind,
+// and a backlog that holds a burst of new connections instead of dropping them.
+struct Listener {
+    int fd = -1;
+    int port = 0;
+};
+
+Listener listen_on(const std::string& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string where = host + ":" + std::to_string(port);
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        throw std::runtime_error("cannot listen on " + where + ": unknown host");
+    int error = 0;
+    Listener listener;
+    for (addrinfo* at = found; at && listener.fd < 0; at = at->ai_next) {
+        const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+        if (fd < 0)
+            continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, at->ai_addr, at->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0) {
+            listener.fd = fd;
+        } else {
+            error = errno;
+            ::close(fd);
         }
+    }
+    freeaddrinfo(found);
+    if (listener.fd < 0)
+        throw std::runtime_error(
+            "cannot listen on " + where + ": " +
+            (error == EADDRINUSE ? "the port is in use (is another tovix-service running?)" : std::strerror(error)));
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    ::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&bound), &size);
+    listener.port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                      : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    return listener;
+}
+
+// Runs the route handlers (argon2id, SQLite writes) away from the event thread.
+class Workers {
+public:
+    explicit Workers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    // Finishes every job already posted.
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        for (auto& thread : threads_)
+            thread.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
     }
 
 private:
-    int fd_;
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
 };
 
-std::unique_ptr<httplib::Server> make_server(const ServeOptions& options)
+// Every open connection: its address (for the cap per address) and by when its next request
+// must have arrived whole. Connections past that time are shut down, which the event thread then
+// sees as a closed connection.
+class Connections {
+public:
+    explicit Connections(const Settings& settings) : settings_(settings) {}
+
+    bool trusted(const std::string& address) const
+    {
+        return std::find(settings_.trustedProxies.begin(), settings_.trustedProxies.end(), address) !=
+               settings_.trustedProxies.end();
+    }
+    bool admits(const std::string& address)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = perAddress_.find(address);
+        return trusted(address) || it == perAddress_.end() || it->second < settings_.connectionsPerAddress;
+    }
+    void opened(MHD_Connection* connection, int fd, const std::string& address)
+    {
+        const std::lock_guard lock(mutex_);
+        open_[connection] = {fd, address, deadline()};
+        ++perAddress_[address];
+    }
+    void closed(MHD_Connection* connection)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = open_.find(connection);
+        if (it == open_.end())
+            return;
+        if (--perAddress_[it->second.address] <= 0)
+            perAddress_.erase(it->second.address);
+        open_.erase(it);
+    }
+    // The request's headers are in: the handler's time does not count against the client.
+    void requestRead(MHD_Connection* connection) { setDeadline(connection, std::nullopt); }
+    // The answer has gone out: the next request must come in time.
+    void requestDone(MHD_Connection* connection) { setDeadline(connection, deadline()); }
+
+    void closeLate()
+    {
+        const auto now = Clock::now();
+        const std::lock_guard lock(mutex_);
+        for (auto& [connection, entry] : open_)
+            if (entry.deadline && *entry.deadline < now) {
+                ::shutdown(entry.fd, SHUT_RDWR);
+                entry.deadline.reset();
+            }
+    }
+
+private:
+    struct Entry {
+        int fd;
+        std::string address;
+        std::optional<Clock::time_point> deadline;
+    };
+    Clock::time_point deadline() const { return Clock::now() + std::chrono::seconds(settings_.requestSeconds); }
+    void setDeadline(MHD_Connection* connection, std::optional<Clock::time_point> deadline)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = open_.find(connection);
+        if (it != open_.end())
+            it->second.deadline = deadline;
+    }
+
+    const Settings& settings_;
+    std::mutex mutex_;
+    std::map<MHD_Connection*, Entry> open_;
+    std::map<std::string, int> perAddress_;
+};
+
+// One request from its request line to the end of its answer.
+struct Request {
+    Clock::time_point started = Clock::now();
+    std::string target;  // path and query as received
+    std::string method;  // empty until the headers are in
+    std::optional<Answer> answer;
+};
+
+class Server {
+public:
+    Server(Service& service, AccessLog& accessLog, const Settings& settings)
+        : service_(service),
+          accessLog_(accessLog),
+          settings_(settings),
+          connections_(settings),
+          workers_(settings.threads)
+    {
+    }
+    ~Server()
+    {
+        if (daemon_)
+            MHD_stop_daemon(daemon_);
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    void start(int listenFd, const std::string& tlsCert, const std::string& tlsKey)
+    {
+        unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+        std::vector<MHD_OptionItem> options{
+            {MHD_OPTION_LISTEN_SOCKET, listenFd, nullptr},
+            {MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, nullptr},
+            {MHD_OPTION_CONNECTION_LIMIT, settings_.maxConnections, nullptr},
+            {MHD_OPTION_CONNECTION_TIMEOUT, settings_.requestSeconds, nullptr},
+            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Server::onRequestLine), this},
+            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Server::onCompleted), this},
+            {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Server::onConnection), this},
+            {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Server::onLibraryMessage), nullptr},
+            {MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1, nullptr},
+        };
+        if (!tlsCert.empty()) {
+            if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+                throw std::runtime_error("this libmicrohttpd has no TLS");
+            cert_ = read_file(tlsCert);
+            key_ = read_file(tlsKey);
+            flags |= MHD_USE_TLS;
+            options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, cert_.data()});
+            options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, key_.data()});
+        }
+        options.push_back({MHD_OPTION_END, 0, nullptr});
+        daemon_ = MHD_start_daemon(flags, 0, &Server::onAccept, this, &Server::onHeaders, this, MHD_OPTION_ARRAY,
+                                   options.data(), MHD_OPTION_END);
+        if (!daemon_)
+            throw std::runtime_error(tlsCert.empty()
+                                         ? "cannot start the HTTP server"
+                                         : "cannot use the certificate " + tlsCert + " with the key " + tlsKey);
+    }
+
+    // Called every fraction of a second by the main thread while it waits for a stop signal.
+    void tick() { connections_.closeLate(); }
+
+    // New connections are refused at once; the requests in flight are answered (with
+    // "Connection: close"), then every connection is closed.
+    void stop()
+    {
+        stopping_ = true;
+        const MHD_socket listenFd = MHD_quiesce_daemon(daemon_);
+        if (listenFd != MHD_INVALID_SOCKET)
+            ::close(listenFd);
+        // Bounded: an answer a client does not take is dropped after request_seconds.
+        std::unique_lock lock(flightMutex_);
+        landed_.wait(lock, [this] { return inFlight_ == 0; });
+        lock.unlock();
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
+    }
+
+private:
+    static MHD_Result onAccept(void* self, const sockaddr* address, socklen_t)
+    {
+        return static_cast<Server*>(self)->connections_.admits(address_text(address)) ? MHD_YES : MHD_NO;
+    }
+
+    static void onConnection(void* self, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code)
+    {
+        auto& connections = static_cast<Server*>(self)->connections_;
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            connections.closed(connection);
+            return;
+        }
+        const auto* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        const auto* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        connections.opened(connection, fd ? fd->connect_fd : -1, peer ? address_text(peer->client_addr) : "");
+    }
+
+    static void* onRequestLine(void*, const char* target, MHD_Connection*)
+    {
+        auto* request = new Request;
+        request->target = target;
+        return request;
+    }
+
+    static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode)
+    {
+        auto* server = static_cast<Server*>(self);
+        std::unique_ptr<Request> request(static_cast<Request*>(*context));
+        *context = nullptr;
+        if (!request)
+            return;
+        server->connections_.requestDone(connection);
+        server->log(*request);
+        if (request->answer) {
+            const std::lock_guard lock(server->flightMutex_);
+            --server->inFlight_;
+        }
+        server->landed_.notify_all();
+    }
+
+    static void onLibraryMessage(void*, const char*, va_list) {}
+
+    static MHD_Result onHeaders(void* self, MHD_Connection* connection, const char* path, const char* method,
+                                const char*, const char*, size_t* uploadSize, void** context)
+    {
+        auto* server = static_cast<Server*>(self);
+        auto* request = static_cast<Request*>(*context);
+        if (!request)
+            return MHD_NO;
+        if (request->answer)
+            return server->send(connection, *request->answer);
+        if (*uploadSize != 0)
+            return MHD_NO;  // a body after a refusal already queued: close the connection
+        if (!request->method.empty()) {
+            // The second call: the request is whole, so an answer may keep the connection open.
+            server->dispatch(connection, *request, path);
+            return MHD_YES;
+        }
+        server->connections_.requestRead(connection);
+        request->method = method;
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
+            return server->refuse(connection, *request, MHD_HTTP_METHOD_NOT_ALLOWED);
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) ||
+            (length && std::strcmp(length, "0") != 0))
+            return server->refuse(connection, *request, MHD_HTTP_CONTENT_TOO_LARGE);
+        if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > int(kHeaderLines))
+            return server->refuse(connection, *request, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE);
+        return MHD_YES;
+    }
+
+    MHD_Result refuse(MHD_Connection* connection, Request& request, unsigned status)
+    {
+        {
+            const std::lock_guard lock(flightMutex_);
+            ++inFlight_;
+        }
+        request.answer = Answer{int(status), words::kBadRequest};
+        return send(connection, *request.answer);
+    }
+
+    // The handler runs on a worker; the connection sleeps until its answer is ready.
+    void dispatch(MHD_Connection* connection, Request& request, const char* path)
+    {
+        {
+            const std::lock_guard lock(flightMutex_);
+            ++inFlight_;
+        }
+        const auto* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        const char* forwarded = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For");
+        std::string client = client_address(peer ? address_text(peer->client_addr) : "", forwarded ? forwarded : "",
+                                            settings_.trustedProxies);
+        MHD_suspend_connection(connection);
+        workers_.post([this, connection, &request, path = std::string(path), client = std::move(client)] {
+            const auto mark = request.target.find('?');
+            const std::string_view query = mark == std::string::npos
+                                               ? std::string_view()
+                                               : std::string_view(request.target).substr(mark + 1);
+            try {
+                request.answer = service_.handle(path, query, client);
+            } catch (const std::exception&) {
+                request.answer = Answer{500, words::kInternal};
+            }
+            MHD_resume_connection(connection);
+        });
+    }
+
+    MHD_Result send(MHD_Connection* connection, const Answer& answer)
+    {
+        MHD_Response* response = MHD_create_response_from_buffer(
+            answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+        if (!response)
+            return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        if (answer.status == MHD_HTTP_METHOD_NOT_ALLOWED)
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, MHD_HTTP_METHOD_GET);
+        if (stopping_)
+            MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    void log(const Request& request)
+    {
+        const std::string path = request.target.substr(0, request.target.find('?'));
+        const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - request.started).count();
+        // A request the library refused (headers over the cap, a broken request) has no answer of ours.
+        accessLog_.write(request.method.empty() ? "-" : request.method, service_.knows(path) ? path : "-",
+                         request.answer ? request.answer->status : 400, milliseconds);
+    }
+
+    Service& service_;
+    AccessLog& accessLog_;
+    const Settings& settings_;
+    Connections connections_;
+    Workers workers_;
+    MHD_Daemon* daemon_ = nullptr;
+    std::string cert_;
+    std::string key_;
+    std::atomic<bool> stopping_ = false;
+    std::mutex flightMutex_;
+    std::condition_variable landed_;
+    int inFlight_ = 0;
+};
+
+// Enough descriptors for every connection the settings allow.
+void raise_descriptor_limit()
 {
-    if (options.tlsCert.empty())
-        return std::make_unique<httplib::Server>();
-    auto server = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-    if (!server->is_valid())
-        throw std::runtime_error("cannot use the certificate " + options.tlsCert + " with the key " + options.tlsKey);
-    return server;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -71,89 +461,35 @@ std::unique_ptr<httplib::Server> make_server(const ServeOptions& options)
 int serve(const DataFolder& folder, const ServeOptions& options)
 {
     const Settings settings = folder.readSettings();
+    const FolderLock lock = folder.lockForServing();
+    raise_descriptor_limit();
     SqliteStore store(folder.database().string());
     store.createTables();
     const Mailer mailer(folder.spool(), settings.sendmail, settings.mailFrom);
     Service service(folder, settings, store, mailer);
-    AccessLog accessLog(folder.accessLog());
+    AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
 
-    auto server = make_server(options);
-    const int threads = settings.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-    // Headers and body leave in two writes; without this the second waits for a delayed ACK.
-    server->set_tcp_nodelay(true);
-    server->set_keep_alive_max_count(100);
-    server->set_read_timeout(5);
-    server->set_write_timeout(5);
-    server->set_payload_max_length(4096);
-    server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        request_started = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server->Get(".*", [&service](const httplib::Request& request, httplib::Response& response) {
-        const auto mark = request.target.find('?');
-        const std::string_view query = mark == std::string::npos ? std::string_view()
-                                                                 : std::string_view(request.target).substr(mark + 1);
-        const Answer answer = service.handle(request.path, query, request.remote_addr);
-        response.status = answer.status;
-        response.set_content(answer.body, answer.contentType.c_str());
-        response.set_header("Cache-Control", "no-store");
-    });
-    server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
-            response.set_content(response.status == 404 ? words::kUnknownPath : words::kBadRequest,
-                                 "text/plain; charset=utf-8");
-    });
-    server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        response.status = 500;
-        response.set_content(words::kInternal, "text/plain; charset=utf-8");
-    });
-    server->set_logger([&service, &accessLog](const httplib::Request& request, const httplib::Response& response) {
-        const double milliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_started).count();
-        accessLog.write(request.method, service.knows(request.path) ? request.path : "-", response.status,
-                        milliseconds);
-    });
+    const Listener listener = listen_on(options.host, options.port);
+    Server server(service, accessLog, settings);
+    server.start(listener.fd, options.tlsCert, options.tlsKey);
 
-    int port = options.port;
-    if (port == 0)
-        port = server->bind_to_any_port(options.host);
-    else if (!server->bind_to_port(options.host, port))
-        port = -1;
-    if (port <= 0) {
-        std::cerr << "tovix-service: cannot listen on " << options.host << ":" << options.port << std::endl;
-        return 1;
-    }
     const std::string scheme = options.tlsCert.empty() ? "http" : "https";
     const bool loopback = options.host == "127.0.0.1" || options.host == "::1" || options.host == "localhost";
     if (!loopback && scheme == "http")
         std::cerr << "tovix-service: warning: passwords cross the network in the clear without --tls-cert" << std::endl;
-    std::cout << "tovix-service: listening on " << scheme << "://" << options.host << ":" << port << std::endl;
+    std::cout << "tovix-service: listening on " << scheme << "://" << options.host << ":" << listener.port << std::endl;
 
-    // SIGTERM and SIGINT were blocked in every thread by main; this one waits for them.
+    // SIGTERM and SIGINT were blocked in every thread by main; this thread takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
-    std::atomic<bool> stopping = false;
-    std::atomic<bool> done = false;
-    std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        stopping = true;
-        // A signal that comes before the server runs must still stop it.
-        while (!done) {
-            server->stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    const bool clean = server->listen_after_bind();
-    done = true;
-    if (!stopping)
-        pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
+    const timespec tick{0, 250 * 1000 * 1000};
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0)
+        server.tick();
+    server.stop();
     std::cout << "tovix-service: stopped" << std::endl;
-    return clean || stopping ? 0 : 1;
+    return 0;
 }
 
 }  // namespace tovix_service

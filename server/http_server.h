@@ -1,5 +1,7 @@
-// The HTTP side: a thread pool serving GET requests through the route table, an access log
-// without queries, and a clean stop on SIGTERM or SIGINT.
+// The HTTP side: an event-driven server (libmicrohttpd) whose one event thread reads and writes
+// every connection, and a pool of workers running the route handlers, so no connection holds a
+// thread. Requests are capped before they are read, slow and idle connections are closed, and
+// SIGTERM or SIGINT lets the requests in flight be answered before the process ends.
 #pragma once
 
 #include "data_folder.h"

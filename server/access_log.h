@@ -1,0 +1,35 @@
+// One line per request: time, method, path of the route table (or "-"), status, milliseconds.
+// Queries carry passwords and codes, so they never reach this file. Past a size the file starts
+// anew and the older ones move up: access.log.1 is the newest of them, the oldest is dropped.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace tovix_service {
+
+class AccessLog {
+public:
+    // `files`: how many files are kept, this one included.
+    AccessLog(std::filesystem::path path, std::int64_t maxBytes, int files);
+    ~AccessLog();
+    AccessLog(const AccessLog&) = delete;
+    AccessLog& operator=(const AccessLog&) = delete;
+
+    void write(const std::string& method, const std::string& path, int status, double milliseconds);
+
+private:
+    void open();
+    void rotate();
+
+    std::filesystem::path path_;
+    std::int64_t maxBytes_;
+    int files_;
+    std::mutex mutex_;
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+};
+
+}  // namespace tovix_service
