@@ -177,6 +177,27 @@ TEST_F(Load, ManyClientsConserveCoinsAndWriteOneHistoryLineEachSide)
     EXPECT_EQ(service->stop(), 0);
 }
 
+TEST_F(Load, StopDuringLoadAnswersEveryRequestInFlight)
+{
+    std::atomic<bool> stop = false;
+    int status = -1;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        status = service->stop();
+        stop = true;
+    });
+    runClients(stop);
+    stopper.join();
+    EXPECT_EQ(status, 0);
+    ASSERT_GT(done.size(), 20u);
+    checkDatabase();
+    // A clean stop answers what it took on, so every transfer written was answered "ok".
+    const std::size_t transfers = std::size_t(
+        std::count_if(done.begin(), done.end(), [](const Done& d) { return d.kind == 0; }));
+    EXPECT_EQ(Database(folder.path() / "tovix.sqlite3").text("SELECT COUNT(*) FROM transfers"),
+              std::to_string(transfers));
+}
+
 TEST_F(Load, KillDuringLoadThenRestart)
 {
     std::atomic<bool> stop = false;

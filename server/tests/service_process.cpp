@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cctype>
@@ -51,6 +54,17 @@ std::pair<pid_t, int> spawn(const std::vector<std::string>& args, bool withStder
     return {pid, fds[0]};
 }
 
+// True once `text` holds a status line, headers and the body their Content-Length names.
+bool whole_answer(const std::string& text)
+{
+    const auto end = text.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return false;
+    const auto length = text.find("Content-Length: ");
+    const std::size_t body = length < end ? std::stoul(text.substr(length + 16)) : 0;
+    return text.size() >= end + 4 + body;
+}
+
 int wait_status(pid_t pid)
 {
     int status = 0;
@@ -74,15 +88,23 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, ignored);
 }
 
-int run_tool(std::initializer_list<std::string> args, std::string* output)
+int run_tool(std::initializer_list<std::string> args, std::string* output, std::chrono::seconds limit)
 {
     auto [pid, fd] = spawn(std::vector<std::string>(args), true);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                ::kill(pid, SIGTERM);
+            continue;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0)
             break;
         text.append(buffer, std::size_t(n));
     }
@@ -181,6 +203,71 @@ void ServiceProcess::kill9()
     ::kill(pid_, SIGKILL);
     wait_status(pid_);
     pid_ = -1;
+}
+
+RawConnection::RawConnection(const std::string& from, int port)
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot bind a client socket to " + from);
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    address.sin_port = htons(std::uint16_t(port));
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot connect from " + from);
+}
+
+RawConnection::~RawConnection()
+{
+    ::close(fd_);
+}
+
+bool RawConnection::send(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += std::size_t(n);
+    }
+    return true;
+}
+
+std::string RawConnection::receive(std::chrono::milliseconds wait, bool* closed)
+{
+    std::string text;
+    if (closed)
+        *closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+        pollfd p{fd_, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (::poll(&p, 1, int(left.count()) + 1) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            if (closed)
+                *closed = true;
+            break;
+        }
+        text.append(buffer, std::size_t(n));
+        if (whole_answer(text))
+            break;
+    }
+    return text;
+}
+
+bool RawConnection::closedWithin(std::chrono::milliseconds wait)
+{
+    bool closed = false;
+    receive(wait, &closed);
+    return closed;
 }
 
 std::string encode(const std::string& value)

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <sys/types.h>
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -27,7 +28,9 @@ private:
 };
 
 // Runs tovix-service with `args`; returns its exit status and fills `output` with stdout and stderr.
-int run_tool(std::initializer_list<std::string> args, std::string* output = nullptr);
+// A run still going after `limit` is ended with SIGTERM.
+int run_tool(std::initializer_list<std::string> args, std::string* output = nullptr,
+             std::chrono::seconds limit = std::chrono::seconds(120));
 
 // Creates a data folder with the cheapest password hashing and the settings lines `extra`.
 void init_data(const fs::path& data, const std::string& extra = "");
@@ -41,6 +44,7 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // Status and body of a GET of `target` (path and encoded query, sent as they are).
     std::pair<int, std::string> fetch(const std::string& target) const;
     // The body of a request of `path` with `keys` percent-encoded as the client encodes them.
@@ -53,6 +57,26 @@ private:
     fs::path data_;
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// A plain TCP connection to the service from a chosen loopback address, for clients that
+// misbehave on purpose. Every read waits at most `wait`.
+class RawConnection {
+public:
+    RawConnection(const std::string& from, int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False once the service has closed the connection (or refused the bytes).
+    bool send(const std::string& bytes);
+    // What arrives within `wait`; empty when nothing did. `closed` tells whether the service closed.
+    std::string receive(std::chrono::milliseconds wait, bool* closed = nullptr);
+    // True when the service closes the connection within `wait`.
+    bool closedWithin(std::chrono::milliseconds wait);
+
+private:
+    int fd_ = -1;
 };
 
 std::string encode(const std::string& value);

@@ -1,0 +1,183 @@
+// The service facing clients that misbehave on purpose: slow, idle and flooding connections, a
+// second instance, and an access log that must not grow without end.
+#include "service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace service_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kProbe = "/member_check.php?id=player%40example.com";
+
+std::string request_for(const std::string& target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+bool answered(const std::string& answer, const std::string& body)
+{
+    return answer.rfind("HTTP/1.1 200 ", 0) == 0 && answer.size() >= body.size() &&
+           answer.compare(answer.size() - body.size(), body.size(), body) == 0;
+}
+
+// A line such as "VmHWM:  12345 kB" of /proc/PID/status, in KiB.
+long status_kib(pid_t pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+TEST(PublicHost, SlowAndIdleClientsNeverStarveAFreshOne)
+{
+    TempFolder folder;
+    init_data(folder.path(), "request_seconds = 2\n");
+    ServiceProcess service(folder.path());
+    const std::string request = request_for(kProbe);
+    std::vector<std::unique_ptr<RawConnection>> trickling, idle, slow;
+    for (int i = 0; i < 48; ++i) {
+        trickling.push_back(std::make_unique<RawConnection>("127.0.0.2", service.port()));
+        idle.push_back(std::make_unique<RawConnection>("127.0.0.3", service.port()));
+    }
+    for (int i = 0; i < 16; ++i)
+        slow.push_back(std::make_unique<RawConnection>("127.0.0.4", service.port()));
+
+    // Rounds of a quarter second: the trickling clients send one more byte of a request, the slow
+    // ones a whole request every second on the same connection, and a fresh client asks once.
+    for (std::size_t round = 0; round < 16; ++round) {
+        for (auto& connection : trickling)
+            connection->send(request.substr(round, 1));
+        if (round % 4 == 0)
+            for (auto& connection : slow) {
+                ASSERT_TRUE(connection->send(request));
+                EXPECT_TRUE(answered(connection->receive(10s), "0\n")) << "round " << round;
+            }
+        EXPECT_EQ(service.fetch(kProbe), std::make_pair(200, std::string("0\n"))) << "round " << round;
+        std::this_thread::sleep_for(250ms);
+    }
+    // Past request_seconds, a request still unfinished and a connection that never spoke are closed.
+    for (auto& connection : trickling)
+        EXPECT_TRUE(connection->closedWithin(10s));
+    for (auto& connection : idle)
+        EXPECT_TRUE(connection->closedWithin(10s));
+    EXPECT_EQ(service.stop(), 0);
+}
+
+TEST(PublicHost, ConnectionsPerAddressAreCapped)
+{
+    TempFolder folder;
+    init_data(folder.path(), "connections_per_address = 8\n");
+    ServiceProcess service(folder.path());
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < 12; ++i)
+        connections.push_back(std::make_unique<RawConnection>("127.0.0.5", service.port()));
+    int served = 0;
+    for (auto& connection : connections)
+        if (connection->send(request_for(kProbe)) && answered(connection->receive(10s), "0\n"))
+            ++served;
+    EXPECT_EQ(served, 8);
+    // Another address is not held back by them.
+    EXPECT_EQ(service.fetch(kProbe), std::make_pair(200, std::string("0\n")));
+}
+
+TEST(PublicHost, HeaderFloodsAreRefusedEarlyAndMemoryStaysSmall)
+{
+    TempFolder folder;
+    init_data(folder.path());
+    ServiceProcess service(folder.path());
+    ASSERT_EQ(service.fetch(kProbe).first, 200);
+    const long before = status_kib(service.pid(), "VmRSS");
+    ASSERT_GT(before, 0);
+
+    constexpr std::size_t kFlood = 32 << 20;
+    std::vector<std::thread> flooders;
+    std::vector<std::string> answers(4);
+    std::vector<std::size_t> sentBytes(4, 0);
+    for (std::size_t f = 0; f < 4; ++f)
+        flooders.emplace_back([&, f] {
+            RawConnection connection("127.0.0.6", service.port());
+            std::string lines;
+            while (lines.size() < 64 * 1024)
+                lines += "X-Flood: a\r\n";
+            if (!connection.send("GET " + std::string(kProbe) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"))
+                return;
+            while (sentBytes[f] < kFlood && connection.send(lines))
+                sentBytes[f] += lines.size();
+            answers[f] = connection.receive(10s);
+        });
+    for (auto& flooder : flooders)
+        flooder.join();
+    for (std::size_t f = 0; f < 4; ++f) {
+        EXPECT_LT(sentBytes[f], kFlood) << "flood " << f << " was read to its end";
+        EXPECT_EQ(answers[f].find("HTTP/1.1 200"), std::string::npos) << answers[f];
+    }
+    // The peak resident size, not only the present one, stayed near where it was.
+    const long peak = status_kib(service.pid(), "VmHWM");
+    EXPECT_LT(peak - before, 32 * 1024) << "before " << before << " KiB, peak " << peak << " KiB";
+    EXPECT_EQ(service.fetch(kProbe), std::make_pair(200, std::string("0\n")));
+    EXPECT_EQ(service.stop(), 0);
+}
+
+TEST(PublicHost, OneServicePerDataFolderAndPerPort)
+{
+    TempFolder folder;
+    TempFolder other;
+    init_data(folder.path());
+    init_data(other.path());
+    ServiceProcess first(folder.path());
+
+    std::string output;
+    EXPECT_EQ(run_tool({"serve", "--data", folder.path().string(), "--listen", "127.0.0.1:0"}, &output, 30s), 1);
+    EXPECT_NE(output.find("another tovix-service is already serving"), std::string::npos) << output;
+    EXPECT_EQ(
+        run_tool({"serve", "--data", other.path().string(), "--listen", "127.0.0.1:" + std::to_string(first.port())},
+                 &output, 30s),
+        1);
+    EXPECT_NE(output.find("the port is in use"), std::string::npos) << output;
+
+    EXPECT_EQ(first.fetch(kProbe), std::make_pair(200, std::string("0\n")));
+    EXPECT_EQ(first.stop(), 0);
+    // Once the first has stopped, the folder and the port are free again.
+    ServiceProcess second(folder.path());
+    EXPECT_EQ(second.fetch(kProbe), std::make_pair(200, std::string("0\n")));
+}
+
+TEST(PublicHost, AccessLogRotatesBySizeAndKeepsNoQuery)
+{
+    TempFolder folder;
+    init_data(folder.path(), "access_log_bytes = 4096\naccess_log_files = 3\n");
+    ServiceProcess service(folder.path());
+    ASSERT_EQ(service.get("/member_join.php", {{"id", "player@example.com"}, {"mqyxx", "secret#word"}}), "true");
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(service.get("/member_a.php", {{"id", "player@example.com"}, {"mqyxx", "secret#word"}}), "0\n");
+    EXPECT_EQ(service.stop(), 0);
+
+    std::string all;
+    for (const char* name : {"access.log", "access.log.1", "access.log.2"}) {
+        const fs::path file = folder.path() / name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_LE(fs::file_size(file), 4096u) << name;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "access.log.3"));
+    EXPECT_NE(all.find(" GET /member_a.php 200 "), std::string::npos);
+    EXPECT_EQ(all.find("mqyxx"), std::string::npos);
+    EXPECT_EQ(all.find("secret"), std::string::npos);
+    EXPECT_EQ(all.find("example.com"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace service_test
