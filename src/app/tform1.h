@@ -2,6 +2,7 @@
 
 #include "app/table_state.h"
 #include "game/payout.h"
+#include "game/round_cycle.h"
 #include "platform/hotkeys.h"
 
 #include <QString>
@@ -233,9 +234,20 @@ private:
     void recordPrize(const QString& recordPrefix, const QString& prizePrefix, qint64 amount);
     void closeAnnouncement(qint64 wintotal);
     bool cycleIdle() const;
-    bool stepOnce(bool due, qint32 marker, Handler step);
-    void bettingTick(qint32 count);
-    void dealingTick(qint32 count);
+    // One step of the round cycle: its phase, the marker it leaves, when it is due and the
+    // handler that carries it out; `wholeCoup` steps are the ones super speed plays at once.
+    struct RoundStep {
+        round_cycle::Phase phase;
+        round_cycle::Marker marker;
+        round_cycle::Due due;
+        qint32 count;
+        bool wholeCoup;
+        Handler run;
+    };
+    // Every step of the round in the order of play (game/round_cycle.cpp).
+    static const RoundStep kRoundSteps[];
+    bool stepDue(const RoundStep& step, qint32 count) const;
+    void runStep(const RoundStep& step);
     void closeBetting();
     void reopenBetting();
     void startDealingCountdown();

@@ -1,26 +1,31 @@
 // The one-second ticks that carry a coup from betting to announcement.
+#include "game/round_cycle.h"
+#include "app/logging.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "platform/desktop.h"
 
 namespace {
 const QString kBettingTime = QStringLiteral("배팅타임- 배팅하세요!");
-
-// Step markers: the code of the last step the cycle carried out.
-enum Marker : qint32 {
-    kBettingClosed = 111,
-    kTableCleared = 222,
-    kBettingOpened = 1,
-    kDealingCountdown = 999,
-    kCoupDealt = 14,
-    kFourRevealed = 11,
-    kPlayerThirdDown = 10,
-    kPlayerThirdRevealed = 8,
-    kBankerThirdDown = 6,
-    kBankerThirdRevealed = 5,
-    kAnnounced = 4,
-};
 }  // namespace
+
+using namespace round_cycle;
+
+// The round, in the order of play. A tick runs the first step of its phase that is due and is
+// not the last one carried out; super speed plays the rows marked `wholeCoup` in one tick.
+const TForm1::RoundStep TForm1::kRoundSteps[] = {
+    {Phase::Betting, kTableCleared, Due::FirstTick, 0, false, &TForm1::Button19Click},
+    {Phase::Betting, kBettingClosed, Due::AtCountOrBelow, 0, false, &TForm1::closeBetting},
+    {Phase::Dealing, kDealingCountdown, Due::FirstTick, 0, false, &TForm1::startDealingCountdown},
+    {Phase::Dealing, kCoupDealt, Due::AtCount, kDealingCountdownStart - 1, true, &TForm1::Button1Click},
+    {Phase::Dealing, kFourRevealed, Due::AtCount, 11, true, &TForm1::revealFirstFour},
+    {Phase::Dealing, kPlayerThirdDown, Due::AtCount, 10, true, &TForm1::Button3Click},
+    {Phase::Dealing, kPlayerThirdRevealed, Due::AtCount, 8, true, &TForm1::cover3Click},
+    {Phase::Dealing, kBankerThirdDown, Due::AtCount, 6, true, &TForm1::Button17Click},
+    {Phase::Dealing, kBankerThirdRevealed, Due::AtCount, 5, true, &TForm1::cover6Click},
+    {Phase::Dealing, kAnnounced, Due::AtCountOrBelow, 3, true, &TForm1::Button18Click},
+    {Phase::Dealing, kBettingOpened, Due::AtCountOrBelow, 0, false, &TForm1::reopenBetting},
+};
 
 bool TForm1::cycleIdle() const
 {
@@ -28,15 +33,23 @@ bool TForm1::cycleIdle() const
            !desktop.isMainWindowActive();
 }
 
-// Runs `step` once for this count: the marker is set first, so a tick arriving inside the
-// step's pauses finds it done.
-bool TForm1::stepOnce(bool due, qint32 marker, Handler step)
+bool TForm1::stepDue(const RoundStep& step, qint32 count) const
 {
-    if (!due || state.timer_i_num == marker)
-        return false;
-    state.timer_i_num = marker;
-    (this->*step)();
-    return true;
+    switch (step.due) {
+    case Due::FirstTick: return count == state.SpinEdit6 - 1;
+    case Due::AtCount: return count == step.count;
+    case Due::AtCountOrBelow: return count <= step.count;
+    }
+    return false;
+}
+
+// The marker is set before the step runs, so a tick arriving inside the step's pauses finds
+// it done.
+void TForm1::runStep(const RoundStep& step)
+{
+    qCDebug(logs::cycle) << "step" << step.marker;
+    state.timer_i_num = step.marker;
+    (this->*step.run)();
 }
 
 void TForm1::Timer1Timer()
@@ -54,33 +67,14 @@ void TForm1::Timer1Timer()
             playWholeCoup();
         return;
     }
-    if (state.Panel2)
-        bettingTick(count);
-    else
-        dealingTick(count);
-}
-
-void TForm1::bettingTick(qint32 count)
-{
-    const qint32 wait = state.SpinEdit6;
-    state.guide2 = kBettingTime;
-    if (stepOnce(count < 1, kBettingClosed, &TForm1::closeBetting))
-        return;
-    stepOnce(count == wait - 1, kTableCleared, &TForm1::Button19Click);
-}
-
-void TForm1::dealingTick(qint32 count)
-{
-    const qint32 wait = state.SpinEdit6;
-    stepOnce(count < 1, kBettingOpened, &TForm1::reopenBetting) ||
-        stepOnce(count < 4, kAnnounced, &TForm1::Button18Click) ||
-        stepOnce(count == wait - 1, kDealingCountdown, &TForm1::startDealingCountdown) ||
-        stepOnce(count == 14, kCoupDealt, &TForm1::Button1Click) ||
-        stepOnce(count == 11, kFourRevealed, &TForm1::revealFirstFour) ||
-        stepOnce(count == 10, kPlayerThirdDown, &TForm1::Button3Click) ||
-        stepOnce(count == 8, kPlayerThirdRevealed, &TForm1::cover3Click) ||
-        stepOnce(count == 6, kBankerThirdDown, &TForm1::Button17Click) ||
-        stepOnce(count == 5, kBankerThirdRevealed, &TForm1::cover6Click);
+    const Phase phase = state.Panel2 ? Phase::Betting : Phase::Dealing;
+    if (phase == Phase::Betting)
+        state.guide2 = kBettingTime;
+    for (const RoundStep& step : kRoundSteps)
+        if (step.phase == phase && step.marker != state.timer_i_num && stepDue(step, count)) {
+            runStep(step);
+            return;
+        }
 }
 
 void TForm1::closeBetting()
@@ -97,7 +91,7 @@ void TForm1::reopenBetting()
 
 void TForm1::startDealingCountdown()
 {
-    state.cash5 = QStringLiteral("15");
+    state.cash5 = QString::number(kDealingCountdownStart);
     state.guide2.clear();
 }
 
@@ -114,16 +108,14 @@ void TForm1::revealFirstFour()
 // stop the coup half-way.
 void TForm1::playWholeCoup()
 {
-    state.cash5 = QStringLiteral("7");
-    Button1Click();
-    processMessages();
-    if (state.Panel44)
-        return;
-    for (Handler step :
-         {&TForm1::cover1Click, &TForm1::cover2Click, &TForm1::cover4Click, &TForm1::cover5Click, &TForm1::Button3Click,
-          &TForm1::cover3Click, &TForm1::Button17Click, &TForm1::cover6Click, &TForm1::Button18Click}) {
-        (this->*step)();
+    state.cash5 = QString::number(kSuperSpeedTicks);
+    for (const RoundStep& step : kRoundSteps) {
+        if (!step.wholeCoup)
+            continue;
+        runStep(step);
         processMessages();
+        if (state.Panel44)
+            return;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "game/round_cycle.h"
 #include "platform/quiet_desktop.h"
 #include "service/requests.h"
 #include "storage/file_batch.h"
@@ -90,8 +91,6 @@ constexpr int kMostTicksPerCoup = 1000;
 constexpr qint32 kChips[] = {10000000, 1000000, 100000, 10000, 1000};
 constexpr Box kChipButtons[] = {&TForm1::SpeedButton8Click, &TForm1::SpeedButton7Click, &TForm1::SpeedButton6Click,
                                 &TForm1::SpeedButton5Click, &TForm1::SpeedButton4Click};
-// The step marker the round cycle sets when it announces a coup.
-constexpr qint32 kAnnouncedMarker = 4;
 
 std::optional<Box> box_named(const QString& name)
 {
@@ -198,7 +197,7 @@ public:
             const qint32 before = s_.timer_i_num;
             form_.run(&TForm1::Timer1Timer);
             stopIfClosed();
-            if (s_.timer_i_num == kAnnouncedMarker && before != kAnnouncedMarker) {
+            if (s_.timer_i_num == round_cycle::kAnnounced && before != round_cycle::kAnnounced) {
                 ++coups;
                 return;
             }

@@ -1,5 +1,7 @@
 #include "table_fixture.h"
 
+#include "game/round_cycle.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -43,11 +45,15 @@ protected:
     }
 };
 
+using namespace round_cycle;
+
 std::vector<std::pair<int, qint32>> expected_cycle(int wait, int start)
 {
     const int closed = start + wait;
-    return {{start + 1, 222}, {closed, 111},    {closed + 1, 999}, {closed + 2, 14}, {closed + 5, 11}, {closed + 6, 10},
-            {closed + 8, 8},  {closed + 10, 6}, {closed + 11, 5},  {closed + 13, 4}, {closed + 16, 1}};
+    return {{start + 1, kTableCleared},         {closed, kBettingClosed},        {closed + 1, kDealingCountdown},
+            {closed + 2, kCoupDealt},           {closed + 5, kFourRevealed},     {closed + 6, kPlayerThirdDown},
+            {closed + 8, kPlayerThirdRevealed}, {closed + 10, kBankerThirdDown}, {closed + 11, kBankerThirdRevealed},
+            {closed + 13, kAnnounced},          {closed + 16, kBettingOpened}};
 }
 
 TEST_F(RoundCycle, ScheduleFollowsTheCountForShortAndLongWaits)
@@ -117,8 +123,9 @@ TEST_F(RoundCycle, AWaitChangedDuringDealingTakesEffectWhenBettingOpens)
     s.SpinEdit6 = 40;
     const auto steps = tickAndRecord(11 + 40);
     ASSERT_FALSE(steps.empty());
-    EXPECT_NE(std::find(steps.begin(), steps.end(), std::make_pair(11, qint32{1})), steps.end()) << "betting opens";
-    EXPECT_EQ(steps.back(), std::make_pair(11 + 40, qint32{111})) << "betting lasts 40 ticks";
+    EXPECT_NE(std::find(steps.begin(), steps.end(), std::make_pair(11, qint32{kBettingOpened})), steps.end())
+        << "betting opens";
+    EXPECT_EQ(steps.back(), std::make_pair(11 + 40, qint32{kBettingClosed})) << "betting lasts 40 ticks";
 }
 
 TEST_F(RoundCycle, ATickInsideAStepsPauseNeverRunsTheStepAgain)
@@ -133,7 +140,7 @@ TEST_F(RoundCycle, ATickInsideAStepsPauseNeverRunsTheStepAgain)
         form.Timer1Timer();
     });
     tickAndRecord(1);
-    EXPECT_EQ(s.timer_i_num, 14);
+    EXPECT_EQ(s.timer_i_num, kCoupDealt);
     const qsizetype used = before - s.ListBox3.size();
     EXPECT_GE(used, 4);
     EXPECT_LE(used, 6) << "one coup dealt, not two";
@@ -144,7 +151,7 @@ TEST_F(RoundCycle, FirstTickOfAGameClearsTheTable)
     s.Pwin.visible = true;
     s.Bwin.visible = true;
     tickAndRecord(1);
-    EXPECT_EQ(s.timer_i_num, 222);
+    EXPECT_EQ(s.timer_i_num, kTableCleared);
     EXPECT_FALSE(s.Pwin.visible);
     EXPECT_FALSE(s.Bwin.visible);
 }
@@ -154,7 +161,7 @@ TEST_F(RoundCycle, SuperSpeedPlaysAWholeCoupEverySevenTicks)
     s.CheckBox4 = true;
     s.cash5 = QStringLiteral("1");
     s.gameListBox.clear();
-    tickAndRecord(1);
+    EXPECT_EQ(tickAndRecord(1), (std::vector<std::pair<int, qint32>>{{1, kAnnounced}}));
     EXPECT_EQ(s.gameListBox.size(), 1);
     EXPECT_EQ(s.cash5, QStringLiteral("7"));
     EXPECT_TRUE(s.Panel2) << "super speed neither opens nor closes betting";
