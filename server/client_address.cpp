@@ -16,12 +16,12 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-bool trusted(const std::string& address, const std::vector<std::string>& trustedProxies)
+}  // namespace
+
+bool is_trusted_proxy(const std::string& address, const std::vector<std::string>& trustedProxies)
 {
     return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
 }
-
-}  // namespace
 
 std::optional<std::string> canonical_address(std::string_view text)
 {
@@ -43,7 +43,7 @@ std::optional<std::string> canonical_address(std::string_view text)
 std::string client_address(const std::string& peer, std::string_view forwardedFor,
                            const std::vector<std::string>& trustedProxies)
 {
-    if (!trusted(peer, trustedProxies))
+    if (!is_trusted_proxy(peer, trustedProxies))
         return peer;
     std::string nearest = peer;
     while (!forwardedFor.empty()) {
@@ -55,7 +55,7 @@ std::string client_address(const std::string& peer, std::string_view forwardedFo
         if (!address)
             return peer;
         nearest = *address;
-        if (!trusted(nearest, trustedProxies))
+        if (!is_trusted_proxy(nearest, trustedProxies))
             return nearest;
     }
     return nearest;

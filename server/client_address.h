@@ -12,6 +12,8 @@ namespace tovix_service {
 // anything that is not an address.
 std::optional<std::string> canonical_address(std::string_view text);
 
+bool is_trusted_proxy(const std::string& address, const std::vector<std::string>& trustedProxies);
+
 // `peer` (canonical) when it is not one of `trustedProxies`; otherwise the nearest address of
 // `forwardedFor` (an X-Forwarded-For value, nearest last) that is not a trusted proxy itself.
 // Anything a proxy forwarded that is not an address leaves the peer's own address.

@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -157,16 +158,12 @@ class Connections {
 public:
     explicit Connections(const Settings& settings) : settings_(settings) {}
 
-    bool trusted(const std::string& address) const
-    {
-        return std::find(settings_.trustedProxies.begin(), settings_.trustedProxies.end(), address) !=
-               settings_.trustedProxies.end();
-    }
     bool admits(const std::string& address)
     {
         const std::lock_guard lock(mutex_);
         const auto it = perAddress_.find(address);
-        return trusted(address) || it == perAddress_.end() || it->second < settings_.connectionsPerAddress;
+        return is_trusted_proxy(address, settings_.trustedProxies) || it == perAddress_.end() ||
+               it->second < settings_.connectionsPerAddress;
     }
     void opened(MHD_Connection* connection, int fd, const std::string& address)
     {

@@ -111,13 +111,7 @@ TEST(Nginx, LoginAndTransferThroughTheRepositorysConfiguration)
     TempFolder folder;
     init_data(folder.path() / "data", "trusted_proxy = 127.0.0.1\n");
     ServiceProcess service(folder.path() / "data");
-    const fs::path cert = folder.path() / "cert.pem";
-    const fs::path key = folder.path() / "key.pem";
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-        "subjectAltName=IP:127.0.0.1 -keyout " +
-        key.string() + " -out " + cert.string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto [cert, key] = make_certificate(folder.path());
 
     const int port = free_port();
     std::string site = file_text(configuration);

@@ -395,13 +395,7 @@ TEST(Https, ServesOverTlsWithTheGivenCertificate)
 {
     TempFolder folder;
     init_data(folder.path());
-    const fs::path cert = folder.path() / "cert.pem";
-    const fs::path key = folder.path() / "key.pem";
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-        "subjectAltName=IP:127.0.0.1 -keyout " +
-        key.string() + " -out " + cert.string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto [cert, key] = make_certificate(folder.path());
     ServiceProcess service(folder.path(), {cert, key});
     httplib::SSLClient client("127.0.0.1", service.port());
     client.set_ca_cert_path(cert.string().c_str());

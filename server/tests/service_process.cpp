@@ -114,6 +114,19 @@ int run_tool(std::initializer_list<std::string> args, std::string* output, std::
     return wait_status(pid);
 }
 
+std::pair<fs::path, fs::path> make_certificate(const fs::path& folder)
+{
+    const fs::path cert = folder / "cert.pem";
+    const fs::path key = folder / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " 2>/dev/null";
+    if (std::system(make.c_str()) != 0)
+        throw std::runtime_error("openssl could not make a certificate");
+    return {cert, key};
+}
+
 void init_data(const fs::path& data, const std::string& extra)
 {
     std::string output;

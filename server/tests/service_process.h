@@ -32,6 +32,9 @@ private:
 int run_tool(std::initializer_list<std::string> args, std::string* output = nullptr,
              std::chrono::seconds limit = std::chrono::seconds(120));
 
+// A self-signed certificate for 127.0.0.1 made by openssl in `folder`: the certificate and key files.
+std::pair<fs::path, fs::path> make_certificate(const fs::path& folder);
+
 // Creates a data folder with the cheapest password hashing and the settings lines `extra`.
 void init_data(const fs::path& data, const std::string& extra = "");
 
