@@ -12,6 +12,11 @@ namespace {
 // draw the unused cards), so all weights share one denominator and stay whole numbers.
 using Weight = std::uint64_t;
 
+// The totals and the drawing rules see only values, so the coups are enumerated by value;
+// the two things that need ranks follow in closed form (see exact_odds).
+constexpr int kValues = 10;
+using ValueCounts = std::array<Weight, kValues>;
+
 // One code per rank; every suit of a rank settles alike.
 constexpr int rank_code(int rank)
 {
@@ -22,61 +27,82 @@ constexpr int rank_value(int rank)
     return card_value(rank_code(rank));
 }
 
-// Where a coup ends: the pair flags of both hands, both totals and the Banker's third card
-// (0 none, otherwise its rank + 1).
+// Where a coup ends: both totals and the value of the Banker's third card (slot 0 none,
+// otherwise its value + 1).
 struct Tally {
-    static constexpr int kCard6Slots = kRanks + 1;
-    std::array<Weight, 2 * 2 * 10 * 10 * kCard6Slots> bins{};
+    static constexpr int kSlots = kValues + 1;
+    std::array<Weight, 10 * 10 * kSlots> bins{};
 
-    static int index(int playerPair, int bankerPair, int ptotal, int btotal, int card6Slot)
+    Weight& at(int ptotal, int btotal, int slot)
     {
-        return (((playerPair * 2 + bankerPair) * 10 + ptotal) * 10 + btotal) * kCard6Slots + card6Slot;
+        return bins[static_cast<std::size_t>((ptotal * 10 + btotal) * kSlots + slot)];
     }
 };
 
-// The weight of every start, pair flags and totals fixed by the first four cards.
-struct Start {
-    int p2 = 0;
-    int b2 = 0;
-    int playerPair = 0;
-    int bankerPair = 0;
-    Weight weight = 0;
-};
-
-// Adds every way the third cards can follow a start. `rem` holds the `left` cards after it.
-void add_third_cards(const Start& s, const RankCounts& rem, Weight left, Tally& tally)
+// Adds every way the third cards can follow two hands of totals p2 and b2 dealt in `w` ways.
+// `rem` holds the `left` cards after them, by value.
+void add_third_cards(int p2, int b2, Weight w, const ValueCounts& rem, Weight left, Tally& tally)
 {
-    const auto add = [&](int ptotal, int btotal, int card6Slot, Weight w) {
-        tally.bins[static_cast<std::size_t>(Tally::index(s.playerPair, s.bankerPair, ptotal, btotal, card6Slot))] += w;
-    };
-    if (!player_draws(s.p2, s.b2)) {
-        if (!banker_draws(s.p2, s.b2, -1)) {
-            add(s.p2, s.b2, 0, s.weight * left * (left - 1));
+    if (!player_draws(p2, b2)) {
+        if (!banker_draws(p2, b2, -1)) {
+            tally.at(p2, b2, 0) += w * left * (left - 1);
             return;
         }
-        for (int r = 0; r < kRanks; ++r)
-            if (rem[r] > 0)
-                add(s.p2, (s.b2 + rank_value(r)) % 10, r + 1, s.weight * Weight(rem[r]) * (left - 1));
+        const Weight each = w * (left - 1);
+        for (int x = 0; x < kValues; ++x)
+            tally.at(p2, (b2 + x) % 10, x + 1) += each * rem[static_cast<std::size_t>(x)];
         return;
     }
-    std::array<Weight, 10> byValue{};
-    for (int r = 0; r < kRanks; ++r)
-        byValue[rank_value(r)] += Weight(rem[r]);
-    for (int p3 = 0; p3 < 10; ++p3) {
-        if (byValue[p3] == 0)
+    for (int v = 0; v < kValues; ++v) {
+        const Weight drawn = rem[static_cast<std::size_t>(v)];
+        if (drawn == 0)
             continue;
-        const int ptotal = (s.p2 + p3) % 10;
-        if (!banker_draws(s.p2, s.b2, p3)) {
-            add(ptotal, s.b2, 0, s.weight * byValue[p3] * (left - 1));
+        const int ptotal = (p2 + v) % 10;
+        if (!banker_draws(p2, b2, v)) {
+            tally.at(ptotal, b2, 0) += w * drawn * (left - 1);
             continue;
         }
-        // The Player's card is any rank of value p3; it is not there for the Banker to draw.
-        for (int r = 0; r < kRanks; ++r) {
-            const Weight others = byValue[p3] - (rank_value(r) == p3 ? 1 : 0);
-            if (rem[r] > 0 && others > 0)
-                add(ptotal, (s.b2 + rank_value(r)) % 10, r + 1, s.weight * Weight(rem[r]) * others);
-        }
+        // The Player's card is one of the `drawn`; it is not there for the Banker to draw.
+        const Weight each = w * drawn;
+        for (int x = 0; x < kValues; ++x)
+            tally.at(ptotal, (b2 + x) % 10, x + 1) += each * (rem[static_cast<std::size_t>(x)] - (x == v ? 1 : 0));
     }
+}
+
+// Enumerates the first four cards by value, each hand's two cards unordered (both orders
+// deal the same coup), and the third cards from what they leave.
+Tally tally_coups(ValueCounts c, Weight cards)
+{
+    Tally tally;
+    const Weight left = cards - 4;
+    const auto take = [&](int v) { return c[static_cast<std::size_t>(v)]--; };
+    const auto put_back = [&](int v) { ++c[static_cast<std::size_t>(v)]; };
+    for (int v1 = 0; v1 < kValues; ++v1) {
+        if (c[static_cast<std::size_t>(v1)] == 0)
+            continue;
+        const Weight w1 = take(v1);
+        for (int v2 = v1; v2 < kValues; ++v2) {
+            if (c[static_cast<std::size_t>(v2)] == 0)
+                continue;
+            const Weight w2 = w1 * take(v2) * (v1 == v2 ? 1 : 2);
+            for (int v4 = 0; v4 < kValues; ++v4) {
+                if (c[static_cast<std::size_t>(v4)] == 0)
+                    continue;
+                const Weight w4 = w2 * take(v4);
+                for (int v5 = v4; v5 < kValues; ++v5) {
+                    if (c[static_cast<std::size_t>(v5)] == 0)
+                        continue;
+                    const Weight w5 = w4 * take(v5) * (v4 == v5 ? 1 : 2);
+                    add_third_cards((v1 + v2) % 10, (v4 + v5) % 10, w5, c, left, tally);
+                    put_back(v5);
+                }
+                put_back(v4);
+            }
+            put_back(v2);
+        }
+        put_back(v1);
+    }
+    return tally;
 }
 
 // Pair flags by rank, and one pair of codes for each flag, both from the payout rule.
@@ -97,86 +123,68 @@ PairTable pair_table()
     return t;
 }
 
-// Enumerates the first four cards by rank, each hand's two cards unordered (both orders
-// deal the same coup), and the third cards from what they leave.
-Tally tally_coups(const RankCounts& counts, int cards, const PairTable& pairs)
-{
-    Tally tally;
-    for (int r1 = 0; r1 < kRanks; ++r1)
-        for (int r2 = r1; r2 < kRanks; ++r2)
-            for (int r4 = 0; r4 < kRanks; ++r4)
-                for (int r5 = r4; r5 < kRanks; ++r5) {
-                    RankCounts rem = counts;
-                    Weight w = 1;
-                    for (int r : {r1, r2, r4, r5}) {
-                        if (rem[std::size_t(r)] <= 0) {
-                            w = 0;
-                            break;
-                        }
-                        w *= Weight(rem[std::size_t(r)]--);
-                    }
-                    if (w == 0)
-                        continue;
-                    Start s;
-                    s.p2 = (rank_value(r1) + rank_value(r2)) % 10;
-                    s.b2 = (rank_value(r4) + rank_value(r5)) % 10;
-                    s.playerPair = pairs.flag[std::size_t(r1)][std::size_t(r2)];
-                    s.bankerPair = pairs.flag[std::size_t(r4)][std::size_t(r5)];
-                    s.weight = w * (r1 == r2 ? 1 : 2) * (r4 == r5 ? 1 : 2);
-                    add_third_cards(s, rem, Weight(cards - 4), tally);
-                }
-    return tally;
-}
-
-// Long double holds every 64-bit weight exactly, so the quotient is rounded once.
-double ratio(Weight part, Weight whole)
-{
-    return static_cast<double>(static_cast<long double>(part) / static_cast<long double>(whole));
-}
-
 // Weights of the events and the returns of a stake of 1,000 on each box, over all coups.
+// Long double: a weight split among the ranks of one value is no longer whole.
 struct Sums {
-    Weight total = 0, player = 0, banker = 0, banker6 = 0, tie = 0, playerPair = 0, bankerPair = 0, picture = 0;
+    long double total = 0, player = 0, banker = 0, banker6 = 0, tie = 0, picture = 0;
     std::array<long double, 7> returned{};
 
-    void add(const CoupReturns& r, Weight w)
+    void add(const CoupReturns& r, long double w)
     {
         total += w;
         player += r.letter == 'P' ? w : 0;
         banker += r.letter == 'B' || r.letter == 'S' ? w : 0;
         banker6 += r.letter == 'S' ? w : 0;
         tie += r.letter == 'T' ? w : 0;
-        playerPair += r.playerPair ? w : 0;
-        bankerPair += r.bankerPair ? w : 0;
         picture += r.picture ? w : 0;
         const qint64 boxes[7] = {r.player,           r.banker,           r.tie,          r.super6,
                                  r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
         for (std::size_t i = 0; i < 7; ++i)
-            returned[i] += static_cast<long double>(w) * boxes[i];
+            returned[i] += w * boxes[i];
     }
 };
 
-// Settles one coup of every kind the tally holds by the payout rule.
-Sums settle(const Tally& tally, const PairTable& pairs)
+// Settles one coup of every kind the tally holds by the payout rule, with hands that do not
+// pair. Given the values dealt, the Banker's third card of value v is each card of that value
+// alike, so its weight is shared among the ranks of v by their counts.
+Sums settle(Tally& tally, const RankCounts& counts, const ValueCounts& byValue, const PairTable& pairs)
 {
     const Bets bets = Bets::on_every_box(1000);
+    const auto& noPair = pairs.example[0];
     Sums sums;
-    for (int pp = 0; pp < 2; ++pp)
-        for (int bp = 0; bp < 2; ++bp)
-            for (int pt = 0; pt < 10; ++pt)
-                for (int bt = 0; bt < 10; ++bt)
-                    for (int slot = 0; slot < Tally::kCard6Slots; ++slot) {
-                        const Weight w = tally.bins[std::size_t(Tally::index(pp, bp, pt, bt, slot))];
-                        if (w == 0)
-                            continue;
-                        const auto& player = pairs.example[std::size_t(pp)];
-                        const auto& banker = pairs.example[std::size_t(bp)];
-                        const CoupCards cc{
-                            pt, bt, player[0], player[1], banker[0], banker[1], slot == 0 ? 0 : rank_code(slot - 1)};
-                        // Each box's return depends on its own bet only, so one call settles all seven.
-                        sums.add(coup_returns(cc, bets), w);
-                    }
+    for (int pt = 0; pt < 10; ++pt)
+        for (int bt = 0; bt < 10; ++bt)
+            for (int slot = 0; slot < Tally::kSlots; ++slot) {
+                const Weight w = tally.at(pt, bt, slot);
+                if (w == 0)
+                    continue;
+                CoupCards cc{pt, bt, noPair[0], noPair[1], noPair[0], noPair[1], 0};
+                if (slot == 0) {
+                    sums.add(coup_returns(cc, bets), static_cast<long double>(w));
+                    continue;
+                }
+                const int value = slot - 1;
+                for (int r = 0; r < kRanks; ++r) {
+                    if (rank_value(r) != value || counts[std::size_t(r)] == 0)
+                        continue;
+                    cc.card6 = rank_code(r);
+                    sums.add(coup_returns(cc, bets), static_cast<long double>(w) * counts[std::size_t(r)] /
+                                                         static_cast<long double>(byValue[std::size_t(value)]));
+                }
+            }
     return sums;
+}
+
+// Ordered draws of two cards that pair, and of any two cards: the Player's first two cards
+// (and the Banker's) are any two cards of the shoe alike.
+std::pair<Weight, Weight> pair_draws(const RankCounts& counts, Weight cards, const PairTable& pairs)
+{
+    Weight pairing = 0;
+    for (int a = 0; a < kRanks; ++a)
+        for (int b = 0; b < kRanks; ++b)
+            if (pairs.flag[std::size_t(a)][std::size_t(b)])
+                pairing += Weight(counts[std::size_t(a)]) * Weight(counts[std::size_t(b)] - (a == b ? 1 : 0));
+    return {pairing, cards * (cards - 1)};
 }
 
 }  // namespace
@@ -193,29 +201,41 @@ RankCounts deck_rank_counts(int decks)
 CoupOdds exact_odds(const RankCounts& counts)
 {
     int cards = 0;
-    for (int c : counts)
-        cards += c;
+    ValueCounts byValue{};
+    for (int r = 0; r < kRanks; ++r) {
+        cards += counts[std::size_t(r)];
+        byValue[std::size_t(rank_value(r))] += Weight(counts[std::size_t(r)]);
+    }
     assert(cards >= kOddsMinCards && cards <= kOddsMaxCards);
 
-    const PairTable pairs = pair_table();
-    const Sums sums = settle(tally_coups(counts, cards, pairs), pairs);
+    static const PairTable pairs = pair_table();
+    Tally tally = tally_coups(byValue, Weight(cards));
+    const Sums sums = settle(tally, counts, byValue, pairs);
     [[maybe_unused]] Weight draws = 1;
     for (int i = 0; i < 6; ++i)
         draws *= Weight(cards - i);
-    assert(sums.total == draws);
+    assert(sums.total == static_cast<long double>(draws));
 
     CoupOdds odds;
     odds.cards = cards;
-    odds.player = ratio(sums.player, sums.total);
-    odds.banker = ratio(sums.banker, sums.total);
-    odds.banker6 = ratio(sums.banker6, sums.total);
-    odds.tie = ratio(sums.tie, sums.total);
-    odds.player_pair = ratio(sums.playerPair, sums.total);
-    odds.banker_pair = ratio(sums.bankerPair, sums.total);
-    odds.picture = ratio(sums.picture, sums.total);
+    // Long double holds every 64-bit weight exactly, so each quotient is rounded once.
+    odds.player = static_cast<double>(sums.player / sums.total);
+    odds.banker = static_cast<double>(sums.banker / sums.total);
+    odds.banker6 = static_cast<double>(sums.banker6 / sums.total);
+    odds.tie = static_cast<double>(sums.tie / sums.total);
+    odds.picture = static_cast<double>(sums.picture / sums.total);
     const auto edge = [&](std::size_t box) {
-        return static_cast<double>(1.0L - sums.returned[box] / (1000.0L * static_cast<long double>(sums.total)));
+        return static_cast<double>(1.0L - sums.returned[box] / (1000.0L * sums.total));
     };
-    odds.edge = {edge(0), edge(1), edge(2), edge(3), edge(4), edge(5), edge(6)};
+    odds.edge = {edge(0), edge(1), edge(2), edge(3), 0, 0, edge(6)};
+
+    // A pair box depends only on whether its hand's first two cards pair.
+    const auto [pairing, twoCards] = pair_draws(counts, Weight(cards), pairs);
+    const long double pairChance = static_cast<long double>(pairing) / static_cast<long double>(twoCards);
+    const auto& pair = pairs.example[1];
+    const CoupReturns paired = coup_returns({0, 0, pair[0], pair[1], pair[0], pair[1], 0}, Bets::on_every_box(1000));
+    odds.player_pair = odds.banker_pair = static_cast<double>(pairChance);
+    odds.edge.player_pair = static_cast<double>(1.0L - pairChance * paired.playerPairReturn / 1000.0L);
+    odds.edge.banker_pair = static_cast<double>(1.0L - pairChance * paired.bankerPairReturn / 1000.0L);
     return odds;
 }

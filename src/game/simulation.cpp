@@ -2,7 +2,6 @@
 
 #include "game/cards.h"
 #include "game/coup_fields.h"
-#include "game/place_shuffle.h"
 
 #include <algorithm>
 #include <array>
@@ -98,32 +97,40 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
     sum.picture += times * r.pictureReturn;
 }
 
+SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng)
+    : rng_(rng), unshuffled_(static_cast<std::size_t>(decks) * kDeckSize), places_(unshuffled_.size())
+{
+    for (std::size_t i = 0; i < unshuffled_.size(); ++i)
+        unshuffled_[i] = static_cast<std::uint8_t>(i % kDeckSize);
+    cards_.reserve(places_.size());
+}
+
+void SimulatedShoe::open()
+{
+    places_ = unshuffled_;
+    shuffle_.shuffle(places_.data(), static_cast<int>(places_.size()), rng_);
+    const auto& deck = master_deck();
+    cards_.resize(places_.size());
+    std::transform(places_.begin(), places_.end(), cards_.begin(), [&](std::uint8_t place) { return deck[place]; });
+    // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
+    opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
+    next_ = opened_;
+    trim_shoe_back(cards_, rng_);
+}
+
 SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng)
 {
     static const SettlementTables tables;
     const auto kinds = std::make_unique<CoupKinds>(tables);
     SimulationTotals totals;
-    PlaceShuffle shuffle;
-    const auto& deck = master_deck();
-    std::vector<std::uint8_t> unshuffled(static_cast<std::size_t>(decks) * kDeckSize);
-    for (std::size_t i = 0; i < unshuffled.size(); ++i)
-        unshuffled[i] = static_cast<std::uint8_t>(i % kDeckSize);
-    std::vector<std::uint8_t> places(unshuffled.size());
-    std::vector<int> shoe;
-    shoe.reserve(places.size());
+    SimulatedShoe shoe(decks, rng);
     Coup coup;
     qint64 played = 0;
     while (played < coups) {
-        places = unshuffled;
-        shuffle.shuffle(places.data(), static_cast<int>(places.size()), rng);
-        shoe.resize(places.size());
-        std::transform(places.begin(), places.end(), shoe.begin(), [&](std::uint8_t place) { return deck[place]; });
+        shoe.open();
         ++totals.shoes;
-        cut_and_burn(shoe, rng);
-        std::size_t next = 0;
-        const auto nextCard = [&] { return shoe[next++]; };
-        for (; played < coups && shoe.size() - next >= std::size_t{kEndOfShoe}; ++played) {
-            deal_coup(nextCard, coup);
+        for (; played < coups && shoe.can_deal(); ++played) {
+            shoe.deal(coup);
             kinds->add(coup);
         }
     }

@@ -4,7 +4,10 @@
 #include "game/coup.h"
 #include "game/mt19937_block.h"
 #include "game/payout.h"
+#include "game/place_shuffle.h"
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 // The stake the simulator puts on every box in every coup.
@@ -29,6 +32,36 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
     shoe.erase(shoe.begin(), shoe.begin() + burnt + 1);
     trim_shoe_back(shoe, rng);
 }
+
+// Shoes of `decks` decks dealt one after another as the table deals them: each one shuffled
+// from a std::mt19937 in the generator's state (the table's order for that state), its first
+// card and the cards that card burns taken from the front, then 1 to 9 cards from the back.
+// Precondition: 1 to 29 decks.
+class SimulatedShoe {
+public:
+    SimulatedShoe(int decks, Mt19937Block& rng);
+
+    // Shuffles, opens and burns a new shoe.
+    void open();
+    // Whether the shoe still deals a coup rather than being replaced.
+    bool can_deal() const { return cards_.size() - next_ >= std::size_t{kEndOfShoe}; }
+    // The first card and the cards it burnt: seen by the player before the first coup.
+    std::span<const int> opening() const { return std::span<const int>(cards_).first(opened_); }
+    // Deals the next coup. Precondition: can_deal().
+    void deal(Coup& coup)
+    {
+        deal_coup([this] { return cards_[next_++]; }, coup);
+    }
+
+private:
+    Mt19937Block& rng_;
+    PlaceShuffle shuffle_;
+    std::vector<std::uint8_t> unshuffled_;
+    std::vector<std::uint8_t> places_;
+    std::vector<int> cards_;
+    std::size_t opened_ = 0;
+    std::size_t next_ = 0;
+};
 
 // Settles one coup with kSimulationStake on every box and adds it `times` times to `totals`.
 void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times = 1);
