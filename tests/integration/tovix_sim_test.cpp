@@ -4,9 +4,11 @@
 #include "game/payout.h"
 #include "table_fixture.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -264,4 +266,95 @@ TEST(TovixSimArguments, SmallestShoesAreAccepted)
     const SimRun big = run_sim({"exact", "--decks", "24"});
     EXPECT_EQ(big.status, 0) << big.err.toStdString();
     EXPECT_EQ(big.json()["cards"].toInt(), 24 * 52);
+}
+
+TEST(TovixSimStrategy, PrintsTheFiguresAndOneCsvRowPerSession)
+{
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath(QStringLiteral("sessions.csv"));
+    const QStringList args{"strategy", "--system",   "dalembert", "--side", "player", "--sessions", "30", "--coups",
+                           "200",      "--bankroll", "50000",     "--unit", "5000",   "--seed",     "9"};
+    const SimRun run = run_sim(args + QStringList{"--sessions-csv", csvPath});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject o = run.json();
+    EXPECT_EQ(o["system"].toString(), "dalembert");
+    EXPECT_EQ(o["side"].toString(), "player");
+    EXPECT_EQ(o["sessions"].toInt(), 30);
+    EXPECT_NEAR(o["edge_exact"].toDouble(), 0.012350813289166138, 1e-11);
+    const double staked = o["staked"].toDouble(), result = o["result"].toDouble();
+    EXPECT_NEAR(o["edge_observed"].toDouble(), -result / staked, 1e-11);
+    const QJsonObject finals = o["final_bankroll"].toObject();
+    EXPECT_LE(finals["p5"].toDouble(), finals["p50"].toDouble());
+    EXPECT_LE(finals["p50"].toDouble(), finals["p95"].toDouble());
+    EXPECT_TRUE(o.contains("seconds"));
+
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 32);  // header, 30 rows, the empty text after the last line break
+    EXPECT_EQ(lines[0], "session,coups,staked,result,final_bankroll,lowest_bankroll,ruined");
+    qint64 rowsStaked = 0, rowsResult = 0, rowsRuined = 0;
+    for (int i = 1; i <= 30; ++i) {
+        const QList<QByteArray> f = lines[i].split(',');
+        ASSERT_EQ(f.size(), 7) << lines[i].toStdString();
+        EXPECT_EQ(f[0].toInt(), i);
+        rowsStaked += f[2].toLongLong();
+        rowsResult += f[3].toLongLong();
+        EXPECT_EQ(f[4].toLongLong(), 50000 + f[3].toLongLong());
+        EXPECT_LE(f[5].toLongLong(), f[4].toLongLong());
+        rowsRuined += f[6].toInt();
+        EXPECT_EQ(f[6] == "1", f[1].toInt() < 200);
+    }
+    EXPECT_EQ(rowsStaked, qint64(staked));
+    EXPECT_EQ(rowsResult, qint64(result));
+    EXPECT_EQ(rowsRuined, o["ruined"].toInt());
+
+    // The same seed gives the same figures.
+    QJsonObject again = run_sim(args).json(), first = o;
+    again.remove("seconds");
+    first.remove("seconds");
+    EXPECT_EQ(again, first);
+}
+
+TEST(TovixSimStrategy, TheCounterReportsItsBetsAndIgnoresTheSide)
+{
+    const SimRun run = run_sim({"strategy", "--system", "counter", "--sessions", "1", "--coups", "60", "--bankroll",
+                                "1000000", "--unit", "1000", "--seed", "6"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject o = run.json();
+    EXPECT_TRUE(o["side"].isNull());
+    qint64 boxBets = 0;
+    for (const char* key : kBoxKeys)
+        boxBets += o["box_bets"].toObject()[key].toInteger();
+    EXPECT_EQ(boxBets, o["bets"].toInteger());
+    EXPECT_EQ(o["staked"].toInteger(), 1000 * o["bets"].toInteger());
+    EXPECT_LE(o["positive_coups"].toInteger(), o["coups"].toInteger());
+    EXPECT_NEAR(o["result_per_shoe"].toDouble(), o["result"].toDouble() / o["shoes"].toDouble(), 0.05);
+}
+
+TEST(TovixSimStrategy, RefusesBadArguments)
+{
+    const QStringList base{"--sessions", "2", "--coups", "10", "--bankroll", "100000", "--unit", "1000"};
+    const QList<QStringList> bad{
+        {"--system", "labouchere", "--side", "banker"},
+        {"--system", "flat", "--side", "tie"},
+        {"--system", "flat"},
+        {"--system", "flat", "--side", "banker", "--unit", "1500"},
+        {"--system", "flat", "--side", "banker", "--sessions", "0"},
+    };
+    for (const QStringList& extra : bad) {
+        QStringList args{"strategy"};
+        args += extra;
+        for (qsizetype i = 0; i < base.size(); i += 2)
+            if (!extra.contains(base[i]))
+                args += {base[i], base[i + 1]};
+        const SimRun run = run_sim(args);
+        EXPECT_EQ(run.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+    const SimRun unwritable = run_sim({"strategy", "--system", "flat", "--side", "banker", "--sessions", "1", "--coups",
+                                       "5", "--bankroll", "10000", "--unit", "1000", "--sessions-csv",
+                                       "/nonexistent-folder/s.csv"});
+    EXPECT_EQ(unwritable.status, 1);
 }

@@ -9,6 +9,7 @@ int run_exact(const QStringList& args);
 int run_roads(const QStringList& args);
 int run_play(const QStringList& args);
 int run_icon(const QStringList& args);
+int run_strategy_command(const QStringList& args);
 
 // Prints "tovix-sim: <message>" to standard error and returns 2.
 int usage_error(const QString& message);

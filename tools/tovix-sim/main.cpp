@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|roads|play|icon [options]"));
+        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|strategy|roads|play|icon [options]"));
     const QString command = args.takeFirst();
     if (command == u"simulate")
         return run_simulate(args);
@@ -48,5 +48,8 @@ int main(int argc, char* argv[])
         return run_play(args);
     if (command == u"icon")
         return run_icon(args);
-    return usage_error(QStringLiteral("unknown command '%1' (simulate, exact, roads, play or icon)").arg(command));
+    if (command == u"strategy")
+        return run_strategy_command(args);
+    return usage_error(
+        QStringLiteral("unknown command '%1' (simulate, exact, strategy, roads, play or icon)").arg(command));
 }

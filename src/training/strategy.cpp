@@ -1,0 +1,345 @@
+#include "training/strategy.h"
+
+#include "game/cards.h"
+#include "game/coup_fields.h"
+#include "game/odds.h"
+#include "game/simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct SystemName {
+    StakingSystem system;
+    const char16_t* name;
+};
+constexpr SystemName kSystemNames[] = {
+    {StakingSystem::Flat, u"flat"},           {StakingSystem::Martingale, u"martingale"},
+    {StakingSystem::Paroli, u"paroli"},       {StakingSystem::DAlembert, u"dalembert"},
+    {StakingSystem::Fibonacci, u"fibonacci"}, {StakingSystem::OneThreeTwoSix, u"1326"},
+    {StakingSystem::Counter, u"counter"},
+};
+
+// Units stop growing here: far above any maximum bet, far below overflow.
+constexpr qint64 kMostUnits = qint64{1} << 40;
+
+constexpr std::array<qint64, 4> kOneThreeTwoSix{1, 3, 2, 6};
+
+// The n-th number of 1, 1, 2, 3, 5, 8, ... (n from 0), saturated at kMostUnits.
+qint64 fibonacci_units(int n)
+{
+    qint64 previous = 0, current = 1;
+    for (int i = 0; i < n && current < kMostUnits; ++i) {
+        const qint64 next = previous + current;
+        previous = current;
+        current = next;
+    }
+    return std::min(current, kMostUnits);
+}
+
+// One bet box as the counter sees it: its stake, its exact edge and its count of bets.
+struct CounterBox {
+    qint32 Bets::*stake;
+    double BoxFigures::*edge;
+    qint64 PerBox<qint64>::*bets;
+};
+constexpr CounterBox kCounterBoxes[] = {
+    {&Bets::p1cash, &BoxFigures::player, &PerBox<qint64>::player},
+    {&Bets::b1cash, &BoxFigures::banker, &PerBox<qint64>::banker},
+    {&Bets::p2cash, &BoxFigures::tie, &PerBox<qint64>::tie},
+    {&Bets::b2cash, &BoxFigures::super6, &PerBox<qint64>::super6},
+    {&Bets::p3cash, &BoxFigures::player_pair, &PerBox<qint64>::player_pair},
+    {&Bets::b3cash, &BoxFigures::banker_pair, &PerBox<qint64>::banker_pair},
+    {&Bets::picture_cash, &BoxFigures::picture, &PerBox<qint64>::picture},
+};
+
+double fresh_shoe_edge(BetSide side)
+{
+    static const CoupOdds fresh = exact_odds(deck_rank_counts(kDecksPerShoe));
+    return side == BetSide::Banker ? fresh.edge.banker : fresh.edge.player;
+}
+
+// The bankroll after each sample point's number of coups, for the percentile bands.
+class BankrollSamples {
+public:
+    explicit BankrollSamples(const StrategySettings& s) : coups_(s.coups), points_(s.bandPoints), values_(points_ + 1)
+    {
+    }
+
+    bool wanted() const { return points_ > 0; }
+
+    // Records `bankroll` at every point that falls after `played` coups.
+    void after(qint64 played, qint64 bankroll)
+    {
+        while (next_ <= points_ && point_coups(next_) <= played)
+            values_[static_cast<std::size_t>(next_++)].push_back(bankroll);
+    }
+    // A session that ended (ruined or done) keeps its last bankroll to the last point.
+    void end_session(qint64 bankroll)
+    {
+        after(coups_, bankroll);
+        next_ = 0;
+    }
+
+    std::vector<Percentiles> bands() const
+    {
+        std::vector<Percentiles> bands;
+        for (const auto& values : values_)
+            if (!values.empty())
+                bands.push_back(percentiles_of(values));
+        return bands;
+    }
+
+private:
+    qint64 point_coups(int point) const { return qint64{coups_} * point / points_; }
+
+    qint64 coups_;
+    int points_;
+    int next_ = 0;
+    std::vector<std::vector<qint64>> values_;
+};
+
+// Plays sessions one after another on one line of shoes.
+class SessionPlayer {
+public:
+    SessionPlayer(const StrategySettings& s, StrategyReport& report)
+        : s_(s), report_(report), rng_(s.seed), shoe_(kDecksPerShoe, rng_), samples_(s)
+    {
+        chosen_.reserve(std::size(kCounterBoxes));
+    }
+
+    SessionResult play()
+    {
+        SessionResult r;
+        qint64 bankroll = s_.bankroll;
+        r.lowestBankroll = bankroll;
+        StakePlan plan(s_.system);
+        open_shoe();
+        if (samples_.wanted())
+            samples_.after(0, bankroll);
+        Coup coup;
+        for (; r.coups < s_.coups; ++r.coups) {
+            if (!shoe_.can_deal())
+                open_shoe();
+            const Bets bets = s_.system == StakingSystem::Counter ? counter_bets() : side_bet(plan);
+            const qint64 stake = bets.total();
+            if (stake > bankroll) {
+                r.ruined = true;
+                break;
+            }
+            shoe_.deal(coup);
+            if (s_.system == StakingSystem::Counter) {
+                count_bets();
+                count_cards(coup);
+            }
+            if (stake > 0) {
+                const qint64 returned = coup_returns(coup_cards(coup), bets).total();
+                bankroll += returned - stake;
+                r.staked += stake;
+                plan.record(returned > stake ? BetOutcome::Win
+                                             : (returned == stake ? BetOutcome::Tie : BetOutcome::Loss));
+                r.lowestBankroll = std::min(r.lowestBankroll, bankroll);
+            }
+            if (samples_.wanted())
+                samples_.after(r.coups + 1, bankroll);
+        }
+        if (samples_.wanted())
+            samples_.end_session(bankroll);
+        r.finalBankroll = bankroll;
+        r.result = bankroll - s_.bankroll;
+        return r;
+    }
+
+    // The stake-weighted exact edge of the counter's bets.
+    long double expected_loss() const { return expectedLoss_; }
+    std::vector<Percentiles> bands() const { return samples_.bands(); }
+
+private:
+    void open_shoe()
+    {
+        shoe_.open();
+        ++report_.shoes;
+        if (s_.system != StakingSystem::Counter)
+            return;
+        unseen_ = deck_rank_counts(kDecksPerShoe);
+        for (int card : shoe_.opening())
+            --unseen_[static_cast<std::size_t>(card_rank(card))];
+    }
+
+    void count_cards(const Coup& coup)
+    {
+        for (int card : coup.cards)
+            if (card != 0)
+                --unseen_[static_cast<std::size_t>(card_rank(card))];
+    }
+
+    Bets side_bet(const StakePlan& plan) const
+    {
+        Bets bets;
+        const auto stake = static_cast<qint32>(placed_stake(plan.units(), s_.unit, s_.maxBet));
+        (s_.side == BetSide::Banker ? bets.b1cash : bets.p1cash) = stake;
+        return bets;
+    }
+
+    // One unit on each box whose exact expectation from the unseen cards is positive.
+    Bets counter_bets()
+    {
+        const CoupOdds odds = exact_odds(unseen_);
+        Bets bets;
+        chosen_.clear();
+        for (const CounterBox& box : kCounterBoxes) {
+            const double edge = odds.edge.*box.edge;
+            if (edge >= 0)
+                continue;
+            bets.*box.stake = s_.unit;
+            chosen_.push_back({&box, edge});
+        }
+        return bets;
+    }
+
+    // Counts the counter's bets of this coup once they are placed.
+    void count_bets()
+    {
+        report_.positiveCoups += chosen_.empty() ? 0 : 1;
+        for (const auto& [box, edge] : chosen_) {
+            ++(report_.boxBets.*box->bets);
+            ++report_.bets;
+            expectedLoss_ += static_cast<long double>(s_.unit) * edge;
+        }
+    }
+
+private:
+    const StrategySettings& s_;
+    StrategyReport& report_;
+    Mt19937Block rng_;
+    SimulatedShoe shoe_;
+    BankrollSamples samples_;
+    RankCounts unseen_{};
+    std::vector<std::pair<const CounterBox*, double>> chosen_;
+    long double expectedLoss_ = 0;
+};
+
+}  // namespace
+
+QString staking_system_name(StakingSystem system)
+{
+    for (const auto& entry : kSystemNames)
+        if (entry.system == system)
+            return QString::fromUtf16(entry.name);
+    return {};
+}
+
+std::optional<StakingSystem> staking_system_named(QStringView name)
+{
+    for (const auto& entry : kSystemNames)
+        if (name == QStringView(entry.name))
+            return entry.system;
+    return std::nullopt;
+}
+
+QString bet_side_name(BetSide side)
+{
+    return side == BetSide::Banker ? QStringLiteral("banker") : QStringLiteral("player");
+}
+
+std::optional<BetSide> bet_side_named(QStringView name)
+{
+    if (name == u"banker")
+        return BetSide::Banker;
+    if (name == u"player")
+        return BetSide::Player;
+    return std::nullopt;
+}
+
+void StakePlan::record(BetOutcome outcome)
+{
+    if (outcome == BetOutcome::Tie)
+        return;
+    const bool won = outcome == BetOutcome::Win;
+    switch (system_) {
+    case StakingSystem::Flat:
+    case StakingSystem::Counter: break;
+    case StakingSystem::Martingale: units_ = won ? 1 : std::min(units_ * 2, kMostUnits); break;
+    case StakingSystem::Paroli:
+        // Double after a win, three wins in a row at most, then start again.
+        step_ = won ? (step_ + 1) % 3 : 0;
+        units_ = qint64{1} << step_;
+        break;
+    case StakingSystem::DAlembert:
+        units_ = won ? std::max<qint64>(units_ - 1, 1) : std::min(units_ + 1, kMostUnits);
+        break;
+    case StakingSystem::Fibonacci:
+        step_ = won ? std::max(step_ - 2, 0) : step_ + (units_ < kMostUnits ? 1 : 0);
+        units_ = fibonacci_units(step_);
+        break;
+    case StakingSystem::OneThreeTwoSix:
+        step_ = won ? (step_ + 1) % 4 : 0;
+        units_ = kOneThreeTwoSix[static_cast<std::size_t>(step_)];
+        break;
+    }
+}
+
+qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet)
+{
+    // units <= kMostUnits and unit < 2^31, so the product fits.
+    return std::min(units * unit, qint64{maxBet});
+}
+
+QString strategy_settings_problem(const StrategySettings& s)
+{
+    if (s.sessions < 1)
+        return QStringLiteral("세션 수는 1 이상이어야 합니다.");
+    if (s.coups < 1)
+        return QStringLiteral("세션당 게임 수는 1 이상이어야 합니다.");
+    if (s.bankroll < 1 || s.bankroll > std::numeric_limits<qint32>::max())
+        return QStringLiteral("시작 금액은 1 이상 2,147,483,647 이하여야 합니다.");
+    const qint32 most = s.system == StakingSystem::Counter ? std::min(s.maxBet, s.maxSideBet) : s.maxBet;
+    if (s.unit < s.minBet || s.unit > most || s.unit % kChipValues[0] != 0)
+        return QStringLiteral("단위 금액은 최저 배팅액 %1 이상, 최대 배팅액 %2 이하이며 %3의 배수여야 합니다.")
+            .arg(s.minBet)
+            .arg(most)
+            .arg(kChipValues[0]);
+    if (s.bandPoints < 0)
+        return QStringLiteral("구간 수는 0 이상이어야 합니다.");
+    return {};
+}
+
+Percentiles percentiles_of(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) {
+        const double place = q * static_cast<double>(values.size() - 1);
+        const auto below = static_cast<std::size_t>(std::floor(place));
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        const double low = static_cast<double>(values[below]);
+        return low + (place - std::floor(place)) * (static_cast<double>(values[above]) - low);
+    };
+    return {at(0.05), at(0.25), at(0.50), at(0.75), at(0.95)};
+}
+
+StrategyReport run_strategy(const StrategySettings& settings, const std::function<bool(qint32)>& progress)
+{
+    StrategyReport report;
+    report.settings = settings;
+    report.sessions.reserve(static_cast<std::size_t>(settings.sessions));
+    SessionPlayer player(settings, report);
+    for (qint32 done = 0; done < settings.sessions; ++done) {
+        const SessionResult r = player.play();
+        report.sessions.push_back(r);
+        report.coups += r.coups;
+        report.staked += r.staked;
+        report.result += r.result;
+        report.ruined += r.ruined ? 1 : 0;
+        if (progress && !progress(done + 1)) {
+            report.cancelled = true;
+            break;
+        }
+    }
+    report.edgeExact = settings.system == StakingSystem::Counter
+                           ? (report.staked > 0 ? static_cast<double>(player.expected_loss() / report.staked) : 0)
+                           : fresh_shoe_edge(settings.side);
+    report.bands = player.bands();
+    return report;
+}

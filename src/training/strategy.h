@@ -1,0 +1,113 @@
+#pragma once
+
+#include "game/chips.h"
+#include "game/payout.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The staking plans a player can test against the shoe. Counter is the perfect card counter:
+// it stakes one unit on every box whose exact expectation is positive.
+enum class StakingSystem { Flat, Martingale, Paroli, DAlembert, Fibonacci, OneThreeTwoSix, Counter };
+inline constexpr std::array kStakingSystems{
+    StakingSystem::Flat,      StakingSystem::Martingale,     StakingSystem::Paroli, StakingSystem::DAlembert,
+    StakingSystem::Fibonacci, StakingSystem::OneThreeTwoSix, StakingSystem::Counter};
+
+enum class BetSide { Banker, Player };
+
+// What a coup did to a bet on one side: a Banker win with 6 (paid one half) is a win, a tie
+// returns the stake.
+enum class BetOutcome { Win, Loss, Tie };
+
+// Command-line names: flat, martingale, paroli, dalembert, fibonacci, 1326, counter.
+QString staking_system_name(StakingSystem system);
+std::optional<StakingSystem> staking_system_named(QStringView name);
+QString bet_side_name(BetSide side);
+std::optional<BetSide> bet_side_named(QStringView name);
+
+// How many units a system stakes on the next coup, from what its bets did so far. A tie
+// never changes the next stake. The units saturate far above any table's maximum.
+class StakePlan {
+public:
+    explicit StakePlan(StakingSystem system) : system_(system) {}
+
+    qint64 units() const { return units_; }
+    void record(BetOutcome outcome);
+
+private:
+    StakingSystem system_;
+    qint64 units_ = 1;
+    int step_ = 0;  // wins in a row (paroli, 1-3-2-6) or the place in the Fibonacci numbers
+};
+
+// The stake of `units` units of `unit` coins, placed at the table maximum when above it.
+qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet);
+
+// A run of sessions. Every session starts from a new shoe and plays `coups` coups, opening
+// new shoes as needed, unless it is ruined first: the bankroll cannot cover the next stake.
+struct StrategySettings {
+    StakingSystem system = StakingSystem::Flat;
+    BetSide side = BetSide::Banker;  // ignored by the counter
+    qint32 sessions = 1000;
+    qint32 coups = 1000;
+    qint64 bankroll = 1000000;
+    qint32 unit = 10000;
+    quint32 seed = 1;
+    qint32 minBet = kDefaultMinBet;
+    qint32 maxBet = kDefaultMaxBet;          // Player and Banker
+    qint32 maxSideBet = kDefaultMaxSideBet;  // the other boxes (the counter's side bets)
+    // Bankroll samples per session for the percentile bands (0: none): after coup 0 and
+    // after every coups/bandPoints coups.
+    int bandPoints = 0;
+};
+
+// Why settings cannot be run, in Korean, or an empty text when they can.
+QString strategy_settings_problem(const StrategySettings& settings);
+
+struct SessionResult {
+    qint64 coups = 0;
+    qint64 staked = 0;
+    qint64 result = 0;  // net, in coins
+    qint64 finalBankroll = 0;
+    qint64 lowestBankroll = 0;
+    bool ruined = false;
+};
+
+// Five percentiles of a set of bankrolls.
+struct Percentiles {
+    double p5 = 0, p25 = 0, p50 = 0, p75 = 0, p95 = 0;
+};
+// Percentiles by linear interpolation between the nearest ranks. Precondition: not empty.
+Percentiles percentiles_of(std::vector<qint64> values);
+
+struct StrategyReport {
+    StrategySettings settings;
+    std::vector<SessionResult> sessions;  // the sessions played, in order
+    bool cancelled = false;
+    qint64 coups = 0;
+    qint64 shoes = 0;
+    qint64 staked = 0;
+    qint64 result = 0;
+    qint64 ruined = 0;
+    // The house edge of the bets placed: the fresh shoe's exact edge of the chosen side, or
+    // for the counter the exact edges of its bets when placed, weighted by their stakes.
+    double edgeExact = 0;
+    double edgeObserved() const { return staked > 0 ? -static_cast<double>(result) / static_cast<double>(staked) : 0; }
+    // The counter's figures: box bets placed, coups with at least one, and bets per box.
+    qint64 bets = 0;
+    qint64 positiveCoups = 0;
+    PerBox<qint64> boxBets;
+    // Percentiles of the bankroll at each sample point (bandPoints + 1 of them).
+    std::vector<Percentiles> bands;
+};
+
+// Plays the sessions on the simulator's shoes (one generator seeded by settings.seed, so the
+// same seed gives the same figures). `progress` hears the sessions done after each one and
+// stops the run by answering false. Precondition: strategy_settings_problem is empty.
+StrategyReport run_strategy(const StrategySettings& settings,
+                            const std::function<bool(qint32 sessionsDone)>& progress = {});
