@@ -28,7 +28,7 @@ std::string trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string settings_text(const std::string& publicUrl, const std::string& passwordCost)
+std::string settings_text(const std::string& publicUrl, const std::string& passwordCost, const std::string& database)
 {
     return "# tovix-service settings; a later line overrides an earlier one.\n"
            "public_url = " +
@@ -60,7 +60,12 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "request_seconds = 5\n"
            "# access.log starts anew past this size; the older files are kept as access.log.1 ...\n"
            "access_log_bytes = 10485760\n"
-           "access_log_files = 5\n";
+           "access_log_files = 5\n"
+
+           "# empty: tovix.sqlite3 in this folder; postgresql://USER@HOST:PORT/DB: that database, which\n"
+           "# several hosts may share\n"
+           "database = " +
+           database + "\n";
 }
 
 std::string configuration_text(const std::string& publicUrl)
@@ -142,14 +147,15 @@ void write_new_file(const fs::path& path, const std::string& content)
         throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
-void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost) const
+void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost,
+                        const std::string& database) const
 {
     // Rights are narrowed only on a folder made here, never on one the operator already had.
     if (fs::create_directories(root_))
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(spool());
     if (!fs::exists(settingsFile()))
-        write_new_file(settingsFile(), settings_text(publicUrl, passwordCost));
+        write_new_file(settingsFile(), settings_text(publicUrl, passwordCost, database));
     if (!fs::exists(configurationText()))
         write_new_file(configurationText(), configuration_text(publicUrl));
     if (!fs::exists(secretKeyFile())) {
@@ -199,6 +205,8 @@ Settings DataFolder::readSettings() const
             settings.loginFailuresAllowed = int(std::min<std::int64_t>(to_integer(value, file, line), 1000));
         else if (key == "login_lock_seconds")
             settings.loginLockSeconds = to_integer(value, file, line);
+        else if (key == "database")
+            settings.database = value;
         else if (key == "verified_password_seconds")
             settings.verifiedPasswordSeconds = to_integer(value, file, line);
         else if (key == "trusted_proxy")

@@ -30,6 +30,8 @@ struct Settings {
     std::int64_t requestSeconds = 5;  // to send a whole request, and to stay idle between two
     std::int64_t accessLogBytes = 10 * 1024 * 1024;
     int accessLogFiles = 5;  // access.log and access.log.1 .. access.log.4
+    // Empty: SQLite in the data folder; else the PostgreSQL database several hosts may share.
+    std::string database;
 };
 
 // An exclusive hold on a data folder for one serving process; released when destroyed.
@@ -57,7 +59,8 @@ public:
     std::filesystem::path lockFile() const { return root_ / "service.lock"; }
 
     // Creates what is missing (folder, settings, configuration text, key, spool); keeps what is there.
-    void create(const std::string& publicUrl, const std::string& passwordCost) const;
+    // `database`: empty for SQLite in the folder, or a postgresql:// address.
+    void create(const std::string& publicUrl, const std::string& passwordCost, const std::string& database = "") const;
     // Throws std::runtime_error naming the file and line of a bad setting.
     Settings readSettings() const;
     // The key behind the hashes of password-change codes; 32 bytes.

@@ -2,8 +2,8 @@
 
 #include "access_log.h"
 #include "client_address.h"
+#include "open_store.h"
 #include "service.h"
-#include "sqlite_store.h"
 
 #include <microhttpd.h>
 
@@ -460,10 +460,9 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     const Settings settings = folder.readSettings();
     const FolderLock lock = folder.lockForServing();
     raise_descriptor_limit();
-    SqliteStore store(folder.database().string());
-    store.createTables();
+    const auto store = open_store(folder, settings);
     const Mailer mailer(folder.spool(), settings.sendmail, settings.mailFrom);
-    Service service(folder, settings, store, mailer);
+    Service service(folder, settings, *store, mailer);
     AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
 
     const Listener listener = listen_on(options.host, options.port);

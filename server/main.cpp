@@ -1,8 +1,8 @@
-// tovix-service: the web service of the game. Commands: init, serve, member show|grant.
+// tovix-service: the web service of the game. Commands: init, serve, member show|grant, migrate.
 #include "data_folder.h"
 #include "http_server.h"
+#include "open_store.h"
 #include "service.h"
-#include "sqlite_store.h"
 
 #include <sodium.h>
 
@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  tovix-service init --data DIR --public-url URL [--password-cost interactive|moderate|minimum]\n"
+    "                     [--database postgresql://USER@HOST:PORT/DB]\n"
     "  tovix-service serve --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
     "  tovix-service member show --data DIR --id ID\n"
     "  tovix-service member grant --data DIR --id ID --wallet COINS\n";
@@ -69,14 +70,21 @@ std::string checked_public_url(std::string url)
 
 int init(const std::vector<std::string>& args)
 {
-    const auto found = options(args, 1, {"--data", "--public-url", "--password-cost"});
+    const auto found = options(args, 1, {"--data", "--public-url", "--password-cost", "--database"});
     const DataFolder folder(required(found, "--data"));
     const std::string cost = found.count("--password-cost") ? found.at("--password-cost") : "interactive";
     if (cost != "interactive" && cost != "moderate" && cost != "minimum")
         throw UsageError("--password-cost must be interactive, moderate or minimum");
-    folder.create(checked_public_url(required(found, "--public-url")), cost);
-    SqliteStore store(folder.database().string());
-    store.createTables();
+    const std::string database = found.count("--database") ? found.at("--database") : "";
+    if (!database.empty() && !valid_database_uri(database))
+        throw UsageError("--database must be a postgresql://USER@HOST:PORT/DB address without blanks");
+    folder.create(checked_public_url(required(found, "--public-url")), cost, database);
+    const Settings settings = folder.readSettings();
+    if (settings.database != database)
+        throw std::runtime_error(folder.settingsFile().string() + " already names another database");
+    // A host joining a shared database takes the secrets the first host stored.
+    const auto store = open_store(folder, settings);
+    store->sharedSecret("reset_code_key", folder.secretKey());
     std::cout << "tovix-service: data folder ready: " << folder.root().string() << std::endl;
     return 0;
 }
@@ -119,21 +127,21 @@ int member_command(const std::vector<std::string>& args)
         args, 2,
         grant ? std::vector<std::string>{"--data", "--id", "--wallet"} : std::vector<std::string>{"--data", "--id"});
     const DataFolder folder(required(found, "--data"));
-    if (!std::filesystem::exists(folder.database()))
-        throw std::runtime_error(folder.root().string() + " holds no database; run tovix-service init first");
-    SqliteStore store(folder.database().string());
+    if (!std::filesystem::exists(folder.settingsFile()))
+        throw std::runtime_error(folder.root().string() + " is not a data folder; run tovix-service init first");
+    const auto store = open_store(folder, folder.readSettings());
     const std::string id = lower_ascii(required(found, "--id"));
     if (grant) {
         const auto amount = parse_amount(required(found, "--wallet"));
         if (!amount)
             throw UsageError("--wallet must be a whole number from 1 to 2147483647");
-        const Refusal refusal = store.moveCoins(id, MoveKind::grant_wallet, *amount, std::int64_t(std::time(nullptr)));
+        const Refusal refusal = store->moveCoins(id, MoveKind::grant_wallet, *amount, std::int64_t(std::time(nullptr)));
         if (refusal == Refusal::unknown_member)
             throw std::runtime_error("no member " + id);
         if (refusal != Refusal::none)
             throw std::runtime_error("the wallet would pass 2147483647 coins; nothing granted");
     }
-    const auto member = store.findMember(id);
+    const auto member = store->findMember(id);
     if (!member)
         throw std::runtime_error("no member " + id);
     std::cout << "id: " << member->id << "\n"

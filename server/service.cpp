@@ -87,7 +87,7 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
       hasher_(settings.passwordCost),
       verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
       throttle_(settings.loginFailuresAllowed, std::chrono::seconds(settings.loginLockSeconds)),
-      secretKey_(folder_.secretKey())
+      secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey()))
 {
 }
 

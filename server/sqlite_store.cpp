@@ -1,13 +1,20 @@
 #include "sqlite_store.h"
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 namespace tovix_service {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// The schema's numbered migrations, applied in order and never changed once released: a change
+// to the tables is a new entry at the end. The first one also finds the tables a data folder made
+// before the list existed, so it creates only what is missing.
+struct Migration {
+    int version;
+    const char* sql;
+};
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
 CREATE TABLE IF NOT EXISTS members(
   id TEXT PRIMARY KEY,
   password_hash TEXT NOT NULL,
@@ -39,7 +46,8 @@ CREATE TABLE IF NOT EXISTS reset_codes(
   issued_at INTEGER NOT NULL,
   expires_at INTEGER NOT NULL,
   attempts_left INTEGER NOT NULL);
-)sql";
+)sql"},
+};
 
 [[noreturn]] void fail(sqlite3* db, const char* what)
 {
@@ -176,14 +184,10 @@ void write_move(sqlite3* db, const std::string& id, const char* kind, std::int64
         .step();
 }
 
-const char* move_name(MoveKind kind)
+int schema_version(sqlite3* db)
 {
-    switch (kind) {
-    case MoveKind::wallet_to_game: return "wallet_to_game";
-    case MoveKind::game_to_wallet: return "game_to_wallet";
-    case MoveKind::grant_wallet: return "grant_wallet";
-    }
-    return "move";
+    Statement statement(db, "PRAGMA user_version");
+    return statement.step() ? int(statement.integer(0)) : 0;
 }
 
 std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::string& address, int limit)
@@ -261,7 +265,29 @@ SqliteStore::Lease::~Lease()
 void SqliteStore::createTables()
 {
     Lease lease(*this);
-    execute(lease.db(), kSchema);
+    // The version lives in the file's header, written in the same transaction as the tables.
+    Transaction transaction(lease.db());
+    int version = schema_version(lease.db());
+    for (const Migration& migration : kMigrations) {
+        if (migration.version <= version)
+            continue;
+        execute(lease.db(), migration.sql);
+        version = migration.version;
+        execute(lease.db(), ("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+    transaction.commit();
+}
+
+int SqliteStore::schemaVersion()
+{
+    Lease lease(*this);
+    return schema_version(lease.db());
+}
+
+std::string SqliteStore::sharedSecret(const std::string&, const std::string& local)
+{
+    // One host has the data folder to itself: its own key is the one every request uses.
+    return local;
 }
 
 std::optional<Member> SqliteStore::findMember(const std::string& id)
@@ -320,24 +346,12 @@ Refusal SqliteStore::transfer(const std::string& id, const std::string& from, co
 {
     return write([&](sqlite3* db) {
         const auto sender = member_where(db, "WHERE id = ?1", id);
-        if (!sender)
-            return Refusal::unknown_member;
-        if (sender->walletAddress != from)
-            return Refusal::not_owner;
-        if (to == from)
-            return Refusal::same_wallet;
         const auto receiver = member_where(db, "WHERE wallet_address = ?1", to);
-        if (!receiver)
-            return Refusal::unknown_receiver;
-        const TransferResult result = transfer_coins(sender->balances.wallet, receiver->balances.wallet, amount);
-        if (result.refusal != Refusal::none)
-            return result.refusal;
-        Balances senderAfter = sender->balances;
-        senderAfter.wallet = result.senderWallet;
-        Balances receiverAfter = receiver->balances;
-        receiverAfter.wallet = result.receiverWallet;
-        write_balances(db, sender->id, senderAfter);
-        write_balances(db, receiver->id, receiverAfter);
+        const TransferPlan plan = plan_transfer(sender, receiver, from, to, amount);
+        if (plan.refusal != Refusal::none)
+            return plan.refusal;
+        write_balances(db, sender->id, plan.senderAfter);
+        write_balances(db, receiver->id, plan.receiverAfter);
         Statement(db, "INSERT INTO transfers(sender, receiver, amount, at) VALUES (?1, ?2, ?3, ?4)")
             .bind(1, from)
             .bind(2, to)
@@ -492,30 +506,20 @@ CodeCheck SqliteStore::changePassword(const std::string& id, const std::string& 
         expiresAt = code.integer(1);
         attemptsLeft = code.integer(2);
     }
-    if (expiresAt <= now || attemptsLeft < 1) {
+    const CodeDecision decision = check_code(stored, expiresAt, attemptsLeft, codeHash, now);
+    if (decision.action == CodeAction::remove)
         Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
-        transaction.commit();
-        return CodeCheck::missing;
-    }
-    const bool same = stored.size() == codeHash.size() &&
-                      sodium_memcmp(stored.data(), codeHash.data(), stored.size()) == 0;
-    if (!same) {
-        if (attemptsLeft <= 1)
-            Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
-        else
-            Statement(lease.db(), "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1")
-                .bind(1, id)
-                .step();
-        transaction.commit();
-        return CodeCheck::wrong;
-    }
-    Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
-    Statement(lease.db(), "UPDATE members SET password_hash = ?1 WHERE id = ?2")
-        .bind(1, newPasswordHash)
-        .bind(2, id)
-        .step();
+    else if (decision.action == CodeAction::spend_attempt)
+        Statement(lease.db(), "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1")
+            .bind(1, id)
+            .step();
+    if (decision.check == CodeCheck::changed)
+        Statement(lease.db(), "UPDATE members SET password_hash = ?1 WHERE id = ?2")
+            .bind(1, newPasswordHash)
+            .bind(2, id)
+            .step();
     transaction.commit();
-    return CodeCheck::changed;
+    return decision.check;
 }
 
 }  // namespace tovix_service

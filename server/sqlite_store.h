@@ -10,7 +10,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +17,6 @@
 struct sqlite3;
 
 namespace tovix_service {
-
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class SqliteStore final : public Store {
 public:
@@ -32,6 +26,8 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     void createTables() override;
+    int schemaVersion() override;
+    std::string sharedSecret(const std::string& name, const std::string& local) override;
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;

@@ -1,16 +1,23 @@
-// The store of members, coins and histories. Handlers see only this interface, so another
-// database can take SQLite's place. Every coin move runs the rule inside one transaction
-// with its history rows and is durable when the call returns.
+// The store of members, coins and histories. Handlers see only this interface: SQLite in the data
+// folder or PostgreSQL shared by several hosts take each other's place. Every coin move runs the
+// rule inside one transaction with its history rows and is durable when the call returns.
 #pragma once
 
 #include "rules.h"
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tovix_service {
+
+// A failure of the database itself (not a refusal of the rules); the request answers "error".
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct Member {
     std::string id;
@@ -29,12 +36,38 @@ struct TransferLine {
 
 enum class CodeCheck { changed, wrong, missing };
 
+// What a transfer would do, from the rows of both sides; the same rule order on every store.
+struct TransferPlan {
+    Refusal refusal = Refusal::none;
+    Balances senderAfter;
+    Balances receiverAfter;
+};
+TransferPlan plan_transfer(const std::optional<Member>& sender, const std::optional<Member>& receiver,
+                           const std::string& from, const std::string& to, std::int64_t amount);
+
+// What a password-change code check does to the stored code.
+enum class CodeAction { keep, spend_attempt, remove };
+struct CodeDecision {
+    CodeCheck check = CodeCheck::missing;
+    CodeAction action = CodeAction::keep;
+};
+CodeDecision check_code(const std::string& storedHash, std::int64_t expiresAt, std::int64_t attemptsLeft,
+                        const std::string& codeHash, std::int64_t now);
+
+// The name a coin move has in the moves history.
+const char* move_name(MoveKind kind);
+
 class Store {
 public:
     virtual ~Store() = default;
 
-    // Creates what is missing of the tables; keeps every row.
+    // Applies the numbered schema migrations not applied yet, in order; keeps every row.
     virtual void createTables() = 0;
+    // The newest migration applied.
+    virtual int schemaVersion() = 0;
+    // The secret `name` that every host of this store uses: the one stored, or `local` when none
+    // is stored yet (then stored, where the store is shared).
+    virtual std::string sharedSecret(const std::string& name, const std::string& local) = 0;
 
     virtual std::optional<Member> findMember(const std::string& id) = 0;
     virtual std::optional<Member> findByAddress(const std::string& walletAddress) = 0;

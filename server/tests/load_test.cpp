@@ -2,8 +2,6 @@
 // "ok" is in the database exactly once.
 #include "service_process.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,31 +29,6 @@ struct Done {
     int from;
     int to;
     std::int64_t amount;
-};
-
-class Database {
-public:
-    explicit Database(const fs::path& file)
-    {
-        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    }
-    ~Database() { sqlite3_close(db_); }
-    std::string text(const std::string& sql, std::initializer_list<std::string> values = {}) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
-        int index = 1;
-        for (const auto& value : values)
-            sqlite3_bind_text(statement, index++, value.c_str(), -1, SQLITE_TRANSIENT);
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
-            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
 };
 
 class Load : public ::testing::Test {
@@ -116,20 +89,22 @@ protected:
     // Everything answered "ok" is there once, and nothing else moved.
     void checkDatabase()
     {
-        Database db(folder.path() / "tovix.sqlite3");
-        EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+        StoreReader db(folder.path());
+        if (!on_postgresql()) {
+            EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+        }
         EXPECT_EQ(db.text("SELECT SUM(game_coins + wallet_coins) FROM members"), std::to_string(kMembers * kGrant));
         EXPECT_EQ(db.text("SELECT COUNT(*) FROM members WHERE game_coins < 0 OR wallet_coins < 0"), "0");
         int transfers = 0;
         for (const Done& d : done) {
             if (d.kind == 0) {
                 ++transfers;
-                EXPECT_EQ(db.text("SELECT COUNT(*) FROM transfers WHERE sender = ?1 AND receiver = ?2 AND amount = ?3",
+                EXPECT_EQ(db.text("SELECT COUNT(*) FROM transfers WHERE sender = $1 AND receiver = $2 AND amount = $3",
                                   {accounts[d.from].address, accounts[d.to].address, std::to_string(d.amount)}),
                           "1")
                     << d.amount;
             } else {
-                EXPECT_EQ(db.text("SELECT COUNT(*) FROM moves WHERE member = ?1 AND kind = ?2 AND amount = ?3",
+                EXPECT_EQ(db.text("SELECT COUNT(*) FROM moves WHERE member = $1 AND kind = $2 AND amount = $3",
                                   {accounts[d.from].id, d.kind == 1 ? "wallet_to_game" : "game_to_wallet",
                                    std::to_string(d.amount)}),
                           "1")
@@ -172,8 +147,7 @@ TEST_F(Load, ManyClientsConserveCoinsAndWriteOneHistoryLineEachSide)
     checkDatabase();
     const std::size_t transfers = std::size_t(
         std::count_if(done.begin(), done.end(), [](const Done& d) { return d.kind == 0; }));
-    EXPECT_EQ(Database(folder.path() / "tovix.sqlite3").text("SELECT COUNT(*) FROM transfers"),
-              std::to_string(transfers));
+    EXPECT_EQ(StoreReader(folder.path()).text("SELECT COUNT(*) FROM transfers"), std::to_string(transfers));
     EXPECT_EQ(service->stop(), 0);
 }
 

@@ -1,5 +1,9 @@
 #include "service_process.h"
 
+#include "pg_cluster.h"
+
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -88,9 +92,9 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, ignored);
 }
 
-int run_tool(std::initializer_list<std::string> args, std::string* output, std::chrono::seconds limit)
+int run_tool(const std::vector<std::string>& args, std::string* output, std::chrono::seconds limit)
 {
-    auto [pid, fd] = spawn(std::vector<std::string>(args), true);
+    auto [pid, fd] = spawn(args, true);
     std::string text;
     char buffer[4096];
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -127,21 +131,27 @@ std::pair<fs::path, fs::path> make_certificate(const fs::path& folder)
     return {cert, key};
 }
 
-void init_data(const fs::path& data, const std::string& extra)
+bool on_postgresql()
 {
+    const char* store = std::getenv("TOVIX_TEST_STORE");
+    return store && std::string(store) == "postgresql";
+}
+
+void init_data(const fs::path& data, const std::string& extra, const std::string& database)
+{
+    std::vector<std::string> args{
+        "init", "--data", data.string(), "--public-url", "http://127.0.0.1:18420", "--password-cost", "minimum"};
+    if (!database.empty() || on_postgresql())
+        args.insert(args.end(), {"--database", database.empty() ? shared_cluster().newDatabase() : database});
     std::string output;
-    ASSERT_EQ(run_tool({"init", "--data", data.string(), "--public-url", "http://127.0.0.1:18420", "--password-cost",
-                        "minimum"},
-                       &output),
-              0)
-        << output;
+    ASSERT_EQ(run_tool(args, &output), 0) << output;
     std::ofstream settings(data / "service.conf", std::ios::app);
     settings << "reset_code_interval_seconds = 0\n" << extra;
 }
 
-ServiceProcess::ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls) : data_(std::move(data))
+ServiceProcess::ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls, int port) : data_(std::move(data))
 {
-    std::vector<std::string> args{"serve", "--data", data_.string(), "--listen", "127.0.0.1:0"};
+    std::vector<std::string> args{"serve", "--data", data_.string(), "--listen", "127.0.0.1:" + std::to_string(port)};
     if (!tls.first.empty())
         args.insert(args.end(), {"--tls-cert", tls.first.string(), "--tls-key", tls.second.string()});
     // Its error stream stays the test's, so sanitizer reports show in the test output.
@@ -281,6 +291,64 @@ bool RawConnection::closedWithin(std::chrono::milliseconds wait)
     bool closed = false;
     receive(wait, &closed);
     return closed;
+}
+
+struct StoreReader::Source {
+    std::unique_ptr<PgReader> pg;
+    sqlite3* sqlite = nullptr;
+};
+
+StoreReader::StoreReader(const fs::path& data) : source_(std::make_unique<Source>())
+{
+    std::ifstream settings(data / "service.conf");
+    std::string line;
+    std::string database;
+    while (std::getline(settings, line))
+        if (line.rfind("database = ", 0) == 0)
+            database = line.substr(11);
+    if (!database.empty())
+        source_->pg = std::make_unique<PgReader>(database);
+    else if (sqlite3_open_v2((data / "tovix.sqlite3").c_str(), &source_->sqlite, SQLITE_OPEN_READONLY, nullptr) !=
+             SQLITE_OK)
+        throw std::runtime_error("cannot open " + (data / "tovix.sqlite3").string());
+}
+
+StoreReader::~StoreReader()
+{
+    sqlite3_close(source_->sqlite);
+}
+
+std::string StoreReader::text(const std::string& sql, std::initializer_list<std::string> values) const
+{
+    if (source_->pg)
+        return source_->pg->text(sql, values);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(source_->sqlite, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sql + ": " + sqlite3_errmsg(source_->sqlite));
+    int index = 1;
+    for (const auto& value : values)
+        sqlite3_bind_text(statement, index++, value.c_str(), -1, SQLITE_TRANSIENT);
+    std::string result;
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return result;
+}
+
+std::vector<std::string> StoreReader::rows(const std::string& sql) const
+{
+    if (source_->pg)
+        return source_->pg->rows(sql);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(source_->sqlite, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sql + ": " + sqlite3_errmsg(source_->sqlite));
+    std::vector<std::string> out;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* value = sqlite3_column_text(statement, 0);
+        out.push_back(value ? reinterpret_cast<const char*>(value) : "");
+    }
+    sqlite3_finalize(statement);
+    return out;
 }
 
 std::string encode(const std::string& value)

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace service_test {
 
@@ -29,19 +31,42 @@ private:
 
 // Runs tovix-service with `args`; returns its exit status and fills `output` with stdout and stderr.
 // A run still going after `limit` is ended with SIGTERM.
-int run_tool(std::initializer_list<std::string> args, std::string* output = nullptr,
+int run_tool(const std::vector<std::string>& args, std::string* output = nullptr,
              std::chrono::seconds limit = std::chrono::seconds(120));
 
 // A self-signed certificate for 127.0.0.1 made by openssl in `folder`: the certificate and key files.
 std::pair<fs::path, fs::path> make_certificate(const fs::path& folder);
 
-// Creates a data folder with the cheapest password hashing and the settings lines `extra`.
-void init_data(const fs::path& data, const std::string& extra = "");
+// True when this run's data folders use PostgreSQL (TOVIX_TEST_STORE=postgresql): the same
+// tests then run on the other store.
+bool on_postgresql();
+
+// Creates a data folder with the cheapest password hashing and the settings lines `extra`; on
+// PostgreSQL each folder gets a new database of the test program's throwaway cluster, or
+// `database` when given.
+void init_data(const fs::path& data, const std::string& extra = "", const std::string& database = "");
+
+// Reads what the service of a data folder wrote, from its SQLite file or its PostgreSQL database.
+class StoreReader {
+public:
+    explicit StoreReader(const fs::path& data);
+    ~StoreReader();
+    StoreReader(const StoreReader&) = delete;
+    StoreReader& operator=(const StoreReader&) = delete;
+    // The first column of the first row as text; $1, $2.. take `values` in order.
+    std::string text(const std::string& sql, std::initializer_list<std::string> values = {}) const;
+    // The first column of every row.
+    std::vector<std::string> rows(const std::string& sql) const;
+
+private:
+    struct Source;
+    std::unique_ptr<Source> source_;
+};
 
 class ServiceProcess {
 public:
-    // `tls`: the certificate and key files, for HTTPS.
-    explicit ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls = {});
+    // `tls`: the certificate and key files, for HTTPS; `port` 0 for any free one.
+    explicit ServiceProcess(fs::path data, std::pair<fs::path, fs::path> tls = {}, int port = 0);
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;

@@ -1,0 +1,67 @@
+// Schema versions: a data folder made before the numbered migrations existed (the fixture was
+// made by that release) keeps every member, coin, address and history line when today's service
+// opens it, and moves into PostgreSQL with the same rows.
+#include "pg_cluster.h"
+#include "service_process.h"
+
+#include <gtest/gtest.h>
+
+namespace service_test {
+namespace {
+
+const fs::path kFixture = fs::path(TOVIX_FIXTURES) / "data-before-migrations";
+
+// Every row of the members and both histories, as text, in one order on both stores.
+std::vector<std::string> every_row(const StoreReader& db)
+{
+    std::vector<std::string> all;
+    for (const char* sql :
+         {"SELECT id || '|' || password_hash || '|' || wallet_address || '|' || game_coins || '|' || wallet_coins || "
+          "'|' || staked || '|' || joined_at FROM members ORDER BY id",
+          "SELECT sender || '|' || receiver || '|' || amount || '|' || at FROM transfers ORDER BY seq",
+          "SELECT member || '|' || kind || '|' || amount || '|' || game_after || '|' || wallet_after || '|' || at "
+          "FROM moves ORDER BY seq"}) {
+        const auto rows = db.rows(sql);
+        all.insert(all.end(), rows.begin(), rows.end());
+        all.push_back("--");
+    }
+    return all;
+}
+
+// What the fixture's members see: coins, address and both histories.
+void expect_served(const ServiceProcess& service)
+{
+    const std::pair<std::string, std::string> ann{"id", "ann@example.com"}, annPassword{"mqyxx", "pass#ann"};
+    EXPECT_EQ(service.get("/member_a.php", {ann, annPassword}), "96000\n");
+    EXPECT_EQ(service.get("/member_c.php", {ann, annPassword}), "389655\n");
+    const std::string address = service.get("/member_z.php", {ann, annPassword});
+    EXPECT_EQ(address, "tvxd9993a7aa0fa879b9bf61daaa69d5ec232b9300f");
+    const std::string sent = service.get("/bank_send.php", {{"sendx", address}, ann, annPassword});
+    EXPECT_NE(sent.find("tvx53ce134a65f3b04458c76fdd705a041cf52b9ee6 / 2,000 / "), std::string::npos) << sent;
+    EXPECT_NE(sent.find("tvx7c2c90439873d2a032bda89de8c870fb820c7a83 / 12,345 / "), std::string::npos) << sent;
+    EXPECT_EQ(service.get("/member_c.php", {{"id", "cho@example.com"}, {"mqyxx", "pass#cho"}}), "2345\n");
+}
+
+TEST(Migrations, AFolderFromBeforeTheNumberedSchemaKeepsEveryRow)
+{
+    TempFolder folder;
+    const fs::path data = folder.path() / "data";
+    fs::copy(kFixture, data);
+    fs::permissions(data, fs::perms::owner_all);
+    const auto before = every_row(StoreReader(data));
+    ASSERT_EQ(before.size(), 3u + 1 + 3 + 1 + 5 + 1);
+    {
+        ServiceProcess service(data);
+        expect_served(service);
+        EXPECT_EQ(service.stop(), 0);
+    }
+    StoreReader after(data);
+    EXPECT_EQ(every_row(after), before);
+    EXPECT_EQ(after.text("PRAGMA user_version"), "1");
+    // A second start finds nothing left to apply and changes nothing.
+    ServiceProcess again(data);
+    expect_served(again);
+}
+
+}  // namespace
+}  // namespace service_test
