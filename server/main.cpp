@@ -3,6 +3,7 @@
 #include "http_server.h"
 #include "open_store.h"
 #include "service.h"
+#include "sqlite_to_pg.h"
 
 #include <sodium.h>
 
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "                     [--database postgresql://USER@HOST:PORT/DB]\n"
     "  tovix-service serve --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
     "  tovix-service member show --data DIR --id ID\n"
-    "  tovix-service member grant --data DIR --id ID --wallet COINS\n";
+    "  tovix-service member grant --data DIR --id ID --wallet COINS\n"
+    "  tovix-service migrate --from-sqlite DIR --database postgresql://USER@HOST:PORT/DB\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -152,6 +154,20 @@ int member_command(const std::vector<std::string>& args)
     return 0;
 }
 
+int migrate_command(const std::vector<std::string>& args)
+{
+    const auto found = options(args, 1, {"--from-sqlite", "--database"});
+    const DataFolder from(required(found, "--from-sqlite"));
+    const std::string database = required(found, "--database");
+    if (!valid_database_uri(database))
+        throw UsageError("--database must be a postgresql://USER@HOST:PORT/DB address without blanks");
+    const StoreTotals totals = migrate_sqlite_to_postgresql(from, database);
+    std::cout << "tovix-service: moved and checked: " << totals_text(totals) << "\n"
+              << "Set database = " << database << " in " << from.settingsFile().string()
+              << " (or init new data folders with --database) to serve from it." << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +194,8 @@ int main(int argc, char** argv)
             return serve_command(args);
         if (args[0] == "member")
             return member_command(args);
+        if (args[0] == "migrate")
+            return migrate_command(args);
         throw UsageError("unknown command " + args[0]);
     } catch (const UsageError& error) {
         std::cerr << "tovix-service: " << error.what() << "\n" << kUsage;

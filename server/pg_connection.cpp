@@ -64,6 +64,9 @@ PgConnection::PgConnection(const std::string& uri)
         PQfinish(conn_);
         throw PgError("cannot connect to the database: " + message, "", true);
     }
+    // The server's notices (a shutdown warning before the connection breaks) are handled as errors.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     // A move answered "ok" must be on the server's disk, whatever the database's default says.
     exec("SET synchronous_commit TO on; SET client_min_messages TO warning");
 }

@@ -1,10 +1,13 @@
 // Many clients at once, and a kill in the middle: coins are conserved and every move answered
-// "ok" is in the database exactly once.
+// "ok" is in the database exactly once. On PostgreSQL also over two hosts of one database while
+// a host, or the database server itself, is stopped at once and started again.
+#include "pg_cluster.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -15,7 +18,6 @@ namespace service_test {
 namespace {
 
 constexpr int kMembers = 4;
-constexpr int kClients = 8;
 constexpr std::int64_t kGrant = 200000000;
 
 struct Account {
@@ -37,6 +39,12 @@ protected:
     {
         init_data(folder.path());
         service = std::make_unique<ServiceProcess>(folder.path());
+        ports = {service->port()};
+        addMembers();
+    }
+
+    void addMembers()
+    {
         for (int i = 0; i < kMembers; ++i) {
             Account account{"member" + std::to_string(i) + "@example.com", "password#" + std::to_string(i), ""};
             ASSERT_EQ(service->get("/member_join.php", {{"id", account.id}, {"mqyxx", account.password}}), "true");
@@ -51,16 +59,18 @@ protected:
         }
     }
 
-    // Runs kClients clients until `stop`; each records what was answered "ok". Amounts are unique
-    // per operation so the database can be searched for each one.
-    void runClients(std::atomic<bool>& stop)
+    // Runs `count` clients until `stop`, spread over the hosts of `ports`; each records what was
+    // answered "ok". Amounts are unique per operation so the database can be searched for each one.
+    void runClients(std::atomic<bool>& stop, int count = 8)
     {
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([this, c, &stop] {
+        clients = count;
+        std::vector<std::thread> threads;
+        for (int c = 0; c < count; ++c) {
+            threads.emplace_back([this, c, &stop] {
                 std::mt19937 random{unsigned(c)};
-                httplib::Client client("127.0.0.1", service->port());
+                httplib::Client client("127.0.0.1", ports[std::size_t(c) % ports.size()]);
                 client.set_url_encode(false);
+                client.set_connection_timeout(2);
                 client.set_read_timeout(30);
                 const int me = c % kMembers;
                 for (std::int64_t seq = 0; !stop; ++seq) {
@@ -78,12 +88,15 @@ protected:
                     if (result && result->status == 200 && result->body == "ok") {
                         std::lock_guard lock(mutex);
                         done.push_back({kind, me, other, amount});
+                    } else if (!result) {
+                        // A host being restarted: try again a moment later.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     }
                 }
             });
         }
-        for (auto& client : clients)
-            client.join();
+        for (auto& thread : threads)
+            thread.join();
     }
 
     // Everything answered "ok" is there once, and nothing else moved.
@@ -114,11 +127,13 @@ protected:
         // A transfer in flight at a kill may have been written without its answer reaching the client.
         const int written = std::stoi(db.text("SELECT COUNT(*) FROM transfers"));
         EXPECT_GE(written, transfers);
-        EXPECT_LE(written, transfers + kClients);
+        EXPECT_LE(written, transfers + clients);
     }
 
     TempFolder folder;
     std::unique_ptr<ServiceProcess> service;
+    std::vector<int> ports;
+    int clients = 0;
     std::vector<Account> accounts;
     std::mutex mutex;
     std::vector<Done> done;
@@ -185,6 +200,7 @@ TEST_F(Load, KillDuringLoadThenRestart)
     ASSERT_GT(done.size(), 20u);
 
     service = std::make_unique<ServiceProcess>(folder.path());
+    ports = {service->port()};
     checkDatabase();
     // The restarted service answers from the same coins.
     std::int64_t total = 0;
@@ -192,6 +208,61 @@ TEST_F(Load, KillDuringLoadThenRestart)
         total += std::stoll(service->fetch("/member_a.php?" + account.auth()).second) +
                  std::stoll(service->fetch("/member_c.php?" + account.auth()).second);
     EXPECT_EQ(total, kMembers * kGrant);
+}
+
+// Two hosts of one PostgreSQL database, 16 clients spread over both.
+class LoadOnTwoHosts : public Load {
+protected:
+    void SetUp() override
+    {
+        if (!on_postgresql())
+            GTEST_SKIP() << "several hosts share a PostgreSQL database";
+        Load::SetUp();
+        init_data(second.path(), "", database_setting(folder.path()));
+        other = std::make_unique<ServiceProcess>(second.path());
+        ports.push_back(other->port());
+    }
+
+    // Runs the clients for `seconds` while `disturb` runs once after a second.
+    void runDisturbed(const std::function<void()>& disturb)
+    {
+        std::atomic<bool> stop = false;
+        std::thread disturber([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            disturb();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            stop = true;
+        });
+        runClients(stop, 16);
+        disturber.join();
+        ASSERT_GT(done.size(), 20u);
+        checkDatabase();
+    }
+
+    TempFolder second;
+    std::unique_ptr<ServiceProcess> other;
+};
+
+TEST_F(LoadOnTwoHosts, OneHostKilledAndRestarted)
+{
+    runDisturbed([&] {
+        const int port = other->port();
+        other->kill9();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other = std::make_unique<ServiceProcess>(second.path(), std::pair<fs::path, fs::path>{}, port);
+    });
+}
+
+TEST_F(LoadOnTwoHosts, DatabaseServerStoppedAtOnceAndStarted)
+{
+    runDisturbed([&] {
+        shared_cluster().stop("immediate");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        shared_cluster().start();
+    });
+    // Both hosts serve again from the same coins.
+    for (const std::unique_ptr<ServiceProcess>* host : {&service, &other})
+        EXPECT_EQ((*host)->fetch("/member_c.php?" + accounts[0].auth()).first, 200);
 }
 
 }  // namespace

@@ -63,5 +63,32 @@ TEST(Migrations, AFolderFromBeforeTheNumberedSchemaKeepsEveryRow)
     expect_served(again);
 }
 
+TEST(Migrations, ASqliteFolderMovesIntoPostgresqlWithTheSameRows)
+{
+    if (!on_postgresql())
+        GTEST_SKIP() << "moves into the tests' PostgreSQL cluster";
+    TempFolder folder;
+    const fs::path data = folder.path() / "data";
+    fs::copy(kFixture, data);
+    fs::permissions(data, fs::perms::owner_all);
+    const auto before = every_row(StoreReader(data));
+    const std::string database = shared_cluster().newDatabase();
+    std::string output;
+    ASSERT_EQ(run_tool({"migrate", "--from-sqlite", data.string(), "--database", database}, &output), 0) << output;
+    EXPECT_NE(output.find("3 members, 97000 game coins, 473000 wallet coins, 0 staked, 3 transfers of 14690 coins, "
+                          "5 moves of 675000 coins"),
+              std::string::npos)
+        << output;
+    // A database that holds members already is refused, and keeps what it holds.
+    EXPECT_EQ(run_tool({"migrate", "--from-sqlite", data.string(), "--database", database}, &output), 1);
+    EXPECT_NE(output.find("already holds members"), std::string::npos) << output;
+
+    const fs::path host = folder.path() / "host";
+    init_data(host, "", database);
+    EXPECT_EQ(every_row(StoreReader(host)), before);
+    ServiceProcess service(host);
+    expect_served(service);
+}
+
 }  // namespace
 }  // namespace service_test

@@ -140,7 +140,8 @@ std::string PgCluster::uri(const std::string& database) const
 std::string PgCluster::newDatabase()
 {
     const std::string name = "tovix_" + std::to_string(++databases_);
-    PgReader(uri("postgres")).text("CREATE DATABASE " + name);
+    // A file copy of the empty template is quicker than writing it through the log.
+    PgReader(uri("postgres")).text("CREATE DATABASE " + name + " STRATEGY = FILE_COPY");
     return uri(name);
 }
 

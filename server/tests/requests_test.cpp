@@ -391,6 +391,61 @@ TEST_F(SendmailCommand, TakesTheMailInsteadOfTheSpool)
     EXPECT_EQ(service->get("/member_pass.php", {{"id", kId}, {"mqyxx", "newpass#1"}, {"code", code[1]}}), "ok");
 }
 
+// A second host with a data folder of its own on the same PostgreSQL database.
+class TwoHosts : public Requests {
+protected:
+    void SetUp() override
+    {
+        if (!on_postgresql())
+            GTEST_SKIP() << "several hosts share a PostgreSQL database";
+        Requests::SetUp();
+        init_data(second.path(), "", database_setting(folder.path()));
+        other = std::make_unique<ServiceProcess>(second.path());
+    }
+    std::string onOther(const std::string& path, const std::string& id, const std::string& password,
+                        std::initializer_list<std::pair<std::string, std::string>> more = {}) const
+    {
+        std::string target = path + "?id=" + encode(id) + "&mqyxx=" + encode(password);
+        for (const auto& [key, value] : more)
+            target += "&" + key + "=" + encode(value);
+        return other->fetch(target).second;
+    }
+
+    TempFolder second;
+    std::unique_ptr<ServiceProcess> other;
+};
+
+TEST_F(TwoHosts, AMemberJoinedOnOneHostIsServedByTheOther)
+{
+    join(kId, kPassword);
+    join(kOtherId, kOtherPassword);
+    EXPECT_EQ(onOther("/member_check2.php", kId, kPassword), "1\n");
+    EXPECT_TRUE(is_failure_word(other->get("/member_join.php", {{"id", kId}, {"mqyxx", "another77"}})));
+    const std::string mine = address(kId, kPassword);
+    const std::string theirs = address(kOtherId, kOtherPassword);
+    EXPECT_EQ(onOther("/member_z.php", kId, kPassword), mine);
+
+    // The other host's tool grants; this host sees the coins, and the other moves and sends them.
+    std::string output;
+    ASSERT_EQ(run_tool({"member", "grant", "--data", second.path().string(), "--id", kId, "--wallet", "5000"}, &output),
+              0)
+        << output;
+    EXPECT_EQ(balances(kId, kPassword), "0\n5000\n");
+    EXPECT_EQ(onOther("/tovix_aacc.php", kId, kPassword, {{"mqyxa", "1200"}}), "ok");
+    EXPECT_EQ(onOther("/tovix_zz.php", kId, kPassword, {{"mqyxz", mine}, {"mqyxzz", theirs}, {"mqyxc", "700"}}), "ok");
+    EXPECT_EQ(balances(kId, kPassword), "1200\n3100\n");
+    EXPECT_EQ(request("/member_c.php", kOtherId, kOtherPassword), "700\n");
+    EXPECT_NE(request("/bank_get.php", kOtherId, kOtherPassword, {{"getx", theirs}}).find(mine + " / 700 / "),
+              std::string::npos);
+
+    // A code mailed by this host changes the password on the other: both hash codes with one key.
+    EXPECT_EQ(service->get("/formmail.php", {{"email", kId}, {"code", "1"}}), "ok");
+    const std::string code = mailedCode().first;
+    ASSERT_EQ(code.size(), 8u);
+    EXPECT_EQ(other->get("/member_pass.php", {{"id", kId}, {"mqyxx", "newpass#1"}, {"code", code}}), "ok");
+    EXPECT_EQ(request("/member_check2.php", kId, "newpass#1"), "1\n");
+}
+
 TEST(Https, ServesOverTlsWithTheGivenCertificate)
 {
     TempFolder folder;

@@ -298,7 +298,7 @@ struct StoreReader::Source {
     sqlite3* sqlite = nullptr;
 };
 
-StoreReader::StoreReader(const fs::path& data) : source_(std::make_unique<Source>())
+std::string database_setting(const fs::path& data)
 {
     std::ifstream settings(data / "service.conf");
     std::string line;
@@ -306,6 +306,12 @@ StoreReader::StoreReader(const fs::path& data) : source_(std::make_unique<Source
     while (std::getline(settings, line))
         if (line.rfind("database = ", 0) == 0)
             database = line.substr(11);
+    return database;
+}
+
+StoreReader::StoreReader(const fs::path& data) : source_(std::make_unique<Source>())
+{
+    const std::string database = database_setting(data);
     if (!database.empty())
         source_->pg = std::make_unique<PgReader>(database);
     else if (sqlite3_open_v2((data / "tovix.sqlite3").c_str(), &source_->sqlite, SQLITE_OPEN_READONLY, nullptr) !=

@@ -46,6 +46,9 @@ bool on_postgresql();
 // `database` when given.
 void init_data(const fs::path& data, const std::string& extra = "", const std::string& database = "");
 
+// The database line of a data folder's settings; empty for SQLite.
+std::string database_setting(const fs::path& data);
+
 // Reads what the service of a data folder wrote, from its SQLite file or its PostgreSQL database.
 class StoreReader {
 public:
