@@ -183,8 +183,7 @@ TEST_F(Load, StopDuringLoadAnswersEveryRequestInFlight)
     // A clean stop answers what it took on, so every transfer written was answered "ok".
     const std::size_t transfers = std::size_t(
         std::count_if(done.begin(), done.end(), [](const Done& d) { return d.kind == 0; }));
-    EXPECT_EQ(Database(folder.path() / "tovix.sqlite3").text("SELECT COUNT(*) FROM transfers"),
-              std::to_string(transfers));
+    EXPECT_EQ(StoreReader(folder.path()).text("SELECT COUNT(*) FROM transfers"), std::to_string(transfers));
 }
 
 TEST_F(Load, KillDuringLoadThenRestart)
