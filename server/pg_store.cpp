@@ -11,13 +11,7 @@ namespace tovix_service {
 
 namespace {
 
-// The schema's numbered migrations, applied in order and never changed once released: a change
-// to the tables is a new entry at the end. The numbers follow the SQLite store's where the
-// tables are the same.
-struct Migration {
-    int version;
-    const char* sql;
-};
+// The numbers follow the SQLite store's where the tables are the same.
 constexpr Migration kMigrations[] = {
     {1, R"sql(
 CREATE TABLE members(
@@ -101,14 +95,6 @@ void write_move(PgConnection& db, const std::string& id, const char* kind, std::
 {
     db.exec("INSERT INTO moves(member, kind, amount, game_after, wallet_after, at) VALUES ($1, $2, $3, $4, $5, $6)",
             {id, kind, amount, after.game, after.wallet, now});
-}
-
-std::vector<TransferLine> history(PgResult result)
-{
-    std::vector<TransferLine> lines;
-    for (int row = 0; row < result.rows(); ++row)
-        lines.push_back({result.text(row, 0), result.integer(row, 1), result.integer(row, 2)});
-    return lines;
 }
 
 int applied_version(PgConnection& db)
@@ -326,26 +312,27 @@ Refusal PgStore::reportBankroll(const std::string& id, std::int64_t bankroll, st
     return refusal;
 }
 
-std::vector<TransferLine> PgStore::sentFrom(const std::string& address, int limit)
+std::vector<TransferLine> PgStore::historyLines(const char* sql, const std::string& address, int limit)
 {
     std::vector<TransferLine> lines;
     read([&](PgConnection& db) {
-        lines = history(
-            db.exec("SELECT receiver, amount, at FROM transfers WHERE sender = $1 ORDER BY seq DESC LIMIT $2",
-                    {address, std::int64_t{limit}}));
+        const PgResult result = db.exec(sql, {address, std::int64_t{limit}});
+        for (int row = 0; row < result.rows(); ++row)
+            lines.push_back({result.text(row, 0), result.integer(row, 1), result.integer(row, 2)});
     });
     return lines;
 }
 
+std::vector<TransferLine> PgStore::sentFrom(const std::string& address, int limit)
+{
+    return historyLines("SELECT receiver, amount, at FROM transfers WHERE sender = $1 ORDER BY seq DESC LIMIT $2",
+                        address, limit);
+}
+
 std::vector<TransferLine> PgStore::receivedBy(const std::string& address, int limit)
 {
-    std::vector<TransferLine> lines;
-    read([&](PgConnection& db) {
-        lines = history(
-            db.exec("SELECT sender, amount, at FROM transfers WHERE receiver = $1 ORDER BY seq DESC LIMIT $2",
-                    {address, std::int64_t{limit}}));
-    });
-    return lines;
+    return historyLines("SELECT sender, amount, at FROM transfers WHERE receiver = $1 ORDER BY seq DESC LIMIT $2",
+                        address, limit);
 }
 
 bool PgStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, std::int64_t lifetime,

@@ -51,6 +51,8 @@ private:
     // Runs `attempt` on a pooled connection until it succeeds, fails for good, or the time for
     // retries is spent.
     void withRetries(const std::function<void(PgConnection&)>& attempt);
+    // The transfers lines of `sql`, which takes the address and the limit.
+    std::vector<TransferLine> historyLines(const char* sql, const std::string& address, int limit);
 
     std::string uri_;
     std::mutex mutex_;

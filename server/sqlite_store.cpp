@@ -6,13 +6,8 @@ namespace tovix_service {
 
 namespace {
 
-// The schema's numbered migrations, applied in order and never changed once released: a change
-// to the tables is a new entry at the end. The first one also finds the tables a data folder made
-// before the list existed, so it creates only what is missing.
-struct Migration {
-    int version;
-    const char* sql;
-};
+// The first migration also finds the tables a data folder made before the list existed, so it
+// creates only what is missing.
 constexpr Migration kMigrations[] = {
     {1, R"sql(
 CREATE TABLE IF NOT EXISTS members(

@@ -36,6 +36,13 @@ struct TransferLine {
 
 enum class CodeCheck { changed, wrong, missing };
 
+// One step of a store's schema. Each store applies its numbered list in order and never changes
+// a released entry: a change to the tables is a new entry at the end.
+struct Migration {
+    int version;
+    const char* sql;
+};
+
 // What a transfer would do, from the rows of both sides; the same rule order on every store.
 struct TransferPlan {
     Refusal refusal = Refusal::none;
