@@ -14,6 +14,7 @@ service=$(realpath "$build/server/tovix-service")
 pg_bin=$(pg_config --bindir)
 
 work=$(mktemp -d)
+chmod 711 "$work"  # the postgres user reaches its cluster folder inside
 pids=()
 as_pg=()
 [ "$(id -u)" -eq 0 ] && as_pg=(runuser -u postgres --)
