@@ -9,15 +9,12 @@
 
 namespace {
 constexpr qsizetype kLongestId = 50;
-constexpr qsizetype kLongestPassword = 20;
-constexpr qsizetype kShortestPassword = 7;
 constexpr int kPasswordChangeWaitMs = 300;
-const QString kForbiddenInPassword = QStringLiteral("=&,?/+ ");
 
 const QString kEmailNeeded = QStringLiteral("이메일주소로 가입이가능하세요.");
 const QString kWrongCode = QStringLiteral("암호변경코드가 올바르지 않습니다.");
 // The service's answer when the code it mailed does not match or has run out.
-const QString kCodeRefused = QStringLiteral("암호변경코드가 올바르지 않거나 만료되었습니다.");
+const QString kCodeRefused = QString::fromUtf8(tovix_contract::words::kCodeWrong);
 
 const QString kPasswordMessages[3] = {
     QStringLiteral("암호길이체크:20자리이하로 작성하셔야합니다."),
@@ -26,24 +23,15 @@ const QString kPasswordMessages[3] = {
 };
 }  // namespace
 
-int password_rule_broken(const QString& password)
+PasswordProblem password_rule_broken(const QString& password)
 {
-    const qsizetype bytes = password.toUtf8().size();
-    if (bytes > kLongestPassword)
-        return 1;
-    if (bytes < kShortestPassword)
-        return 2;
-    for (QChar c : password) {
-        if (kForbiddenInPassword.contains(c))
-            return 3;
-    }
-    return 0;
+    return tovix_contract::password_problem(password.toUtf8().toStdString());
 }
 
 QString password_refusal(const QString& password)
 {
-    const int rule = password_rule_broken(password);
-    return rule == 0 ? QString() : kPasswordMessages[rule - 1];
+    const PasswordProblem rule = password_rule_broken(password);
+    return rule == PasswordProblem::none ? QString() : kPasswordMessages[int(rule) - 1];
 }
 
 void TForm2::id_check_buttonClick()
@@ -89,9 +77,9 @@ void TForm2::Join_memberClick()
         state.focus = QStringLiteral("myid1");
         return;
     }
-    if (const int rule = password_rule_broken(state.mypassword1); rule != 0) {
-        desktop.showMessage(kPasswordMessages[rule - 1]);
-        if (rule != 3)
+    if (const PasswordProblem rule = password_rule_broken(state.mypassword1); rule != PasswordProblem::none) {
+        desktop.showMessage(kPasswordMessages[int(rule) - 1]);
+        if (rule != PasswordProblem::forbidden_character)
             state.focus = QStringLiteral("mypassword1");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/login_state.h"
+#include "contract.h"
 
 #include <QString>
 #include <QStringList>
@@ -128,9 +129,9 @@ private:
 // Whether `password` may be used; the message of the first rule it breaks, or "".
 // Lengths count the bytes of its UTF-8 text.
 QString password_refusal(const QString& password);
-// The index of the rule `password_refusal` reports (1 length above 20, 2 below 7,
-// 3 a forbidden character), 0 when it passes.
-int password_rule_broken(const QString& password);
+using tovix_contract::PasswordProblem;
+// The first rule `password` breaks: the service's own rule.
+PasswordProblem password_rule_broken(const QString& password);
 // Letters A-Z in lower case; every other character as it is.
 QString lower_case_ascii(const QString& text);
 // Writes lines to a file, each ended by CR LF, replacing the file atomically; throws on failure.

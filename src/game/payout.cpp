@@ -1,6 +1,7 @@
 #include "game/payout.h"
 
-#include <algorithm>
+#include "contract.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -51,35 +52,32 @@ CoupReturns coup_returns(const CoupCards& cards, const Bets& bets)
     r.bankerPair = codes_pair(cards.card4, cards.card5);
     r.picture = cards.card6 > 99;
 
+    using namespace tovix_contract;
     const qint64 player = bets.p1cash, banker = bets.b1cash;
     switch (r.letter) {
-    case 'P': r.player = 2 * player; break;
-    case 'B': r.banker = 2 * banker; break;
+    case 'P': r.player = kMainReturn * player; break;
+    case 'B': r.banker = kMainReturn * banker; break;
     case 'S':
         r.banker = banker + banker / 2;
-        r.super6 = 13 * qint64{bets.b2cash};
+        r.super6 = kSuper6Return * qint64{bets.b2cash};
         break;
     case 'T':
         r.player = player;
         r.banker = banker;
-        r.tie = 9 * qint64{bets.p2cash};
+        r.tie = kTieReturn * qint64{bets.p2cash};
         break;
     }
     if (r.playerPair)
-        r.playerPairReturn = 12 * qint64{bets.p3cash};
+        r.playerPairReturn = kPairReturn * qint64{bets.p3cash};
     if (r.bankerPair)
-        r.bankerPairReturn = 12 * qint64{bets.b3cash};
+        r.bankerPairReturn = kPairReturn * qint64{bets.b3cash};
     if (r.picture)
-        r.pictureReturn = 9 * qint64{bets.picture_cash};
+        r.pictureReturn = kPictureReturn * qint64{bets.picture_cash};
     return r;
 }
 
 qint64 largest_return(const Bets& bets)
 {
-    // Player, Banker and Tie exclude one another except that a tie returns both main stakes;
-    // Super 6 pays only with the Banker's 6. The pairs and the picture can come with any.
-    const qint64 p = bets.p1cash, b = bets.b1cash;
-    const qint64 outcome = std::max(
-        {2 * p, 2 * b, p + b + 9 * qint64{bets.p2cash}, b + b / 2 + 13 * qint64{bets.b2cash}});
-    return outcome + 12 * qint64{bets.p3cash} + 12 * qint64{bets.b3cash} + 9 * qint64{bets.picture_cash};
+    return tovix_contract::largest_return(
+        {bets.p1cash, bets.b1cash, bets.p2cash, bets.b2cash, bets.p3cash, bets.b3cash, bets.picture_cash});
 }

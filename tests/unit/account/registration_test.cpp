@@ -28,7 +28,7 @@ TEST(PasswordRule, RefusalsInTheirOrder)
 {
     const struct {
         QString password;
-        int rule;
+        int rule;  // 0 passes; 1 too long, 2 too short, 3 a forbidden character
     } cases[] = {
         {QStringLiteral("abcdefg"), 0},                // 7
         {QStringLiteral("abcdefghijklmnopqrst"), 0},   // 20
@@ -46,9 +46,10 @@ TEST(PasswordRule, RefusalsInTheirOrder)
         {QStringLiteral("abc+def"), 3},
         {QStringLiteral("가나다라마바사"), 1},  // 21 bytes of UTF-8
         {QStringLiteral("가나abc"), 0},         // 9 bytes
+        {QStringLiteral("abc\tdefg"), 3},       // a control character, as the service refuses it
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(password_rule_broken(c.password), c.rule) << c.password.toStdString();
+        EXPECT_EQ(password_rule_broken(c.password), PasswordProblem(c.rule)) << c.password.toStdString();
         const QString messages[] = {QString(), kLength20, kLength7, kCharacters};
         EXPECT_EQ(password_refusal(c.password), messages[c.rule]) << c.password.toStdString();
     }
