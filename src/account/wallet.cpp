@@ -16,6 +16,8 @@ constexpr qint64 kBalanceFloor = 500000;
 constexpr int kRecheckWaitMs = 300;
 
 const QString kAboveHoldings = QStringLiteral("송금액이 보유금액보다 커서 실행이불가합니다.");
+// The service's refusal while the member's table plays: shown as the service words it.
+const QString kTableRunning = QString::fromUtf8(tovix_contract::words::kTableRunning);
 
 }  // namespace
 
@@ -104,7 +106,8 @@ void TForm2::moveCoins(const Move& move)
         desktop.showMessage(QStringLiteral("성공적으로 변환되었습니다."));
     } else {
         check_balancemClick();
-        desktop.showMessage(QStringLiteral("변환이 실패하였습니다."));
+        desktop.showMessage(withoutLineBreaks(answer) == kTableRunning ? kTableRunning
+                                                                       : QStringLiteral("변환이 실패하였습니다."));
     }
 }
 

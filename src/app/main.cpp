@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "install/uninstall_program.h"
 #include "platform/program_folder.h"
+#include "storage/game_lock.h"
 
 #include <QApplication>
 
@@ -17,6 +18,12 @@ int main(int argc, char* argv[])
         QtDesktop desktop;
         TForm1 form(desktop, program_folder());
         return run_uninstaller(desktop, form);
+    }
+    const GameFolderLock lock(program_folder());
+    if (!lock.held()) {
+        QtDesktop desktop;
+        desktop.showMessage(kGameFolderInUse);
+        return 1;
     }
     Program program(program_folder());
     program.start();

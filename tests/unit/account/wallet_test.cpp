@@ -63,11 +63,17 @@ TEST_F(Wallet, TheWalletEmptiedBetweenTheTwoChecks)
 
 TEST_F(Wallet, MoveAnswers)
 {
+    const QString done = QStringLiteral("성공적으로 변환되었습니다.");
+    const QString failed = QStringLiteral("변환이 실패하였습니다.");
+    const QString tableRunning = QString::fromUtf8(tovix_contract::words::kTableRunning);
     const struct {
         std::string answer;
-        bool done;
+        QString message;
     } cases[] = {
-        {"ok", true}, {"ok\r\n", true}, {"ok\n", true}, {" ok", false}, {"okay", false}, {"", false}, {"error", false},
+        {"ok", done},      {"ok\r\n", done},
+        {"ok\n", done},    {" ok", failed},
+        {"okay", failed},  {"", failed},
+        {"error", failed}, {tovix_contract::words::kTableRunning, tableRunning},  // the service's own words are shown
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -75,11 +81,10 @@ TEST_F(Wallet, MoveAnswers)
         answer("/tovix_aacc.php", c.answer);
         form2.setSendCash(150000);
         form2.run(&TForm2::SpeedButton10Click);
-        EXPECT_EQ(desktop.infos(), QStringList{c.done ? QStringLiteral("성공적으로 변환되었습니다.")
-                                                      : QStringLiteral("변환이 실패하였습니다.")});
+        EXPECT_EQ(desktop.infos(), QStringList{c.message});
         EXPECT_EQ(queries("/tovix_aacc.php"),
                   QStringList{QStringLiteral("id=kim%40example.com&mqyxx=secret77&mqyxa=150000")});
-        EXPECT_EQ(l.send_cash, c.done ? 0 : 150000);
+        EXPECT_EQ(l.send_cash, c.message == done ? 0 : 150000);
         // Two checks before the request and one after it.
         EXPECT_EQ(queries("/member_a.php").size(), 3);
         form2.run(&TForm2::login_buttonClick);
