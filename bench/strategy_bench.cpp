@@ -1,13 +1,14 @@
 // tovix-sim strategy against the plain fast simulator of the team's shared folder, measured
 // side by side in one run: each iteration runs both programs for the same number of coups and
-// reports both rates and their ratio (strategy / baseline). The counter's cost per coup (its
+// reports both rates and their ratio (strategy / baseline). Both rates are timed around the
+// programs' own loops, as each reports it (the baseline prints its rate, strategy its
+// "seconds"), so starting a process weighs on neither. The counter's cost per coup (its
 // exact odds before every coup) is measured in-process, with the exact odds alone beside it.
 #include "game/odds.h"
 #include "training/strategy.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,11 +18,6 @@ namespace {
 constexpr long kSessions = 5000;
 constexpr long kCoupsPerSession = 1000;
 constexpr long kCoups = kSessions * kCoupsPerSession;
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Runs `command` and returns its first output line ("" when it cannot run).
 std::string first_line(const std::string& command)
@@ -42,12 +38,13 @@ void BM_StrategyAgainstBaseline(benchmark::State& state)
                                 " --bankroll 2000000000 --unit 1000 --seed 7 2>/dev/null";
     double strategyRate = 0, baselineRate = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (first_line(command).empty()) {
+        const std::string json = first_line(command);
+        const std::size_t seconds = json.find("\"seconds\":");
+        if (seconds == std::string::npos) {
             state.SkipWithError("tovix-sim did not run");
             return;
         }
-        strategyRate += kCoups / seconds_since(start);
+        strategyRate += kCoups / std::strtod(json.c_str() + seconds + 10, nullptr);
 #ifdef TOVIX_BASELINE
         // The baseline prints its own rate, measured around its loop.
         baselineRate += std::strtod(
@@ -61,7 +58,7 @@ void BM_StrategyAgainstBaseline(benchmark::State& state)
         state.counters["ratio"] = strategyRate / baselineRate;
     }
 }
-BENCHMARK(BM_StrategyAgainstBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrategyAgainstBaseline)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One session of the counter: the time per coup, its exact odds included.
 void BM_CounterPerCoup(benchmark::State& state)

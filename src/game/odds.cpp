@@ -5,6 +5,7 @@
 #include "game/third_card.h"
 
 #include <cassert>
+#include <string_view>
 
 namespace {
 
@@ -39,42 +40,68 @@ struct Tally {
     }
 };
 
-// Adds every way the third cards can follow two hands of totals p2 and b2 dealt in `w` ways.
-// `rem` holds the `left` cards after them, by value.
-void add_third_cards(int p2, int b2, Weight w, const ValueCounts& rem, Weight left, Tally& tally)
+// The starts (first four cards) of one pair of two-card totals: the ways they are dealt, and
+// the first and second moments of the values they take (sums of w * u[v] and w * u[v] * u[x],
+// u[v] the start's cards of value v). The ways to draw the third cards after every start are
+// products of what each start leaves, so these sums give them for all starts at once.
+struct Starts {
+    Weight ways = 0;
+    std::array<Weight, kValues> taken{};
+    std::array<Weight, kValues * kValues> takenTwice{};
+
+    void add(const std::array<int, 4>& values, Weight w)
+    {
+        ways += w;
+        for (int a : values) {
+            taken[static_cast<std::size_t>(a)] += w;
+            for (int b : values)
+                takenTwice[static_cast<std::size_t>(a * kValues + b)] += w;
+        }
+    }
+};
+
+// Adds every way the third cards can follow the starts of totals p2 and b2, dealt from the
+// shoe's counts `c`, with `left` cards after the first four. Sums that run negative in
+// between wrap around and come back, as the ways they end at are below 2^63.
+void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weight left, Tally& tally)
 {
+    // Ways times the count left of one value, and of two values, over all starts.
+    const auto leaves = [&](int v) {
+        return c[static_cast<std::size_t>(v)] * s.ways - s.taken[static_cast<std::size_t>(v)];
+    };
+    const auto leavesTwo = [&](int v, int x) {
+        const Weight cv = c[static_cast<std::size_t>(v)], cx = c[static_cast<std::size_t>(x)];
+        return cv * cx * s.ways - cv * s.taken[static_cast<std::size_t>(x)] -
+               cx * s.taken[static_cast<std::size_t>(v)] + s.takenTwice[static_cast<std::size_t>(v * kValues + x)];
+    };
     if (!player_draws(p2, b2)) {
         if (!banker_draws(p2, b2, -1)) {
-            tally.at(p2, b2, 0) += w * left * (left - 1);
+            tally.at(p2, b2, 0) += s.ways * left * (left - 1);
             return;
         }
-        const Weight each = w * (left - 1);
         for (int x = 0; x < kValues; ++x)
-            tally.at(p2, (b2 + x) % 10, x + 1) += each * rem[static_cast<std::size_t>(x)];
+            tally.at(p2, (b2 + x) % 10, x + 1) += (left - 1) * leaves(x);
         return;
     }
     for (int v = 0; v < kValues; ++v) {
-        const Weight drawn = rem[static_cast<std::size_t>(v)];
-        if (drawn == 0)
-            continue;
+        const Weight drawn = leaves(v);
         const int ptotal = (p2 + v) % 10;
         if (!banker_draws(p2, b2, v)) {
-            tally.at(ptotal, b2, 0) += w * drawn * (left - 1);
+            tally.at(ptotal, b2, 0) += drawn * (left - 1);
             continue;
         }
-        // The Player's card is one of the `drawn`; it is not there for the Banker to draw.
-        const Weight each = w * drawn;
+        // The Player's card is one of those left; it is not there for the Banker to draw.
         for (int x = 0; x < kValues; ++x)
-            tally.at(ptotal, (b2 + x) % 10, x + 1) += each * (rem[static_cast<std::size_t>(x)] - (x == v ? 1 : 0));
+            tally.at(ptotal, (b2 + x) % 10, x + 1) += leavesTwo(v, x) - (x == v ? drawn : 0);
     }
 }
 
 // Enumerates the first four cards by value, each hand's two cards unordered (both orders
-// deal the same coup), and the third cards from what they leave.
+// deal the same coup), gathered by the two totals, then the third cards from what they leave.
 Tally tally_coups(ValueCounts c, Weight cards)
 {
-    Tally tally;
-    const Weight left = cards - 4;
+    std::array<Starts, 100> starts{};
+    const ValueCounts full = c;
     const auto take = [&](int v) { return c[static_cast<std::size_t>(v)]--; };
     const auto put_back = [&](int v) { ++c[static_cast<std::size_t>(v)]; };
     for (int v1 = 0; v1 < kValues; ++v1) {
@@ -85,6 +112,7 @@ Tally tally_coups(ValueCounts c, Weight cards)
             if (c[static_cast<std::size_t>(v2)] == 0)
                 continue;
             const Weight w2 = w1 * take(v2) * (v1 == v2 ? 1 : 2);
+            const int p2 = (v1 + v2) % 10;
             for (int v4 = 0; v4 < kValues; ++v4) {
                 if (c[static_cast<std::size_t>(v4)] == 0)
                     continue;
@@ -92,9 +120,8 @@ Tally tally_coups(ValueCounts c, Weight cards)
                 for (int v5 = v4; v5 < kValues; ++v5) {
                     if (c[static_cast<std::size_t>(v5)] == 0)
                         continue;
-                    const Weight w5 = w4 * take(v5) * (v4 == v5 ? 1 : 2);
-                    add_third_cards((v1 + v2) % 10, (v4 + v5) % 10, w5, c, left, tally);
-                    put_back(v5);
+                    const Weight w5 = w4 * c[static_cast<std::size_t>(v5)] * (v4 == v5 ? 1 : 2);
+                    starts[static_cast<std::size_t>(p2 * 10 + (v4 + v5) % 10)].add({v1, v2, v4, v5}, w5);
                 }
                 put_back(v4);
             }
@@ -102,6 +129,11 @@ Tally tally_coups(ValueCounts c, Weight cards)
         }
         put_back(v1);
     }
+    Tally tally;
+    for (int p2 = 0; p2 < 10; ++p2)
+        for (int b2 = 0; b2 < 10; ++b2)
+            if (starts[static_cast<std::size_t>(p2 * 10 + b2)].ways > 0)
+                add_third_cards(p2, b2, starts[static_cast<std::size_t>(p2 * 10 + b2)], full, cards - 4, tally);
     return tally;
 }
 
@@ -144,34 +176,62 @@ struct Sums {
     }
 };
 
-// Settles one coup of every kind the tally holds by the payout rule, with hands that do not
-// pair. Given the values dealt, the Banker's third card of value v is each card of that value
-// alike, so its weight is shared among the ranks of v by their counts.
+// Coups without pairs settle by their letter and whether the Banker's third card is a
+// picture: eight kinds. Each kind's number and one coup of it, by the payout rule, for every
+// pair of totals and Banker's third card (slot 0 none, otherwise its rank + 1).
+struct CoupKinds {
+    static constexpr int kCard6Slots = kRanks + 1;
+    std::array<std::uint8_t, 10 * 10 * kCard6Slots> kind{};
+    std::array<CoupCards, 8> example{};
+
+    explicit CoupKinds(const PairTable& pairs)
+    {
+        const auto& noPair = pairs.example[0];
+        const Bets bets = Bets::on_every_box(1000);
+        for (int pt = 0; pt < 10; ++pt)
+            for (int bt = 0; bt < 10; ++bt)
+                for (int slot = 0; slot < kCard6Slots; ++slot) {
+                    const CoupCards cc{
+                        pt, bt, noPair[0], noPair[1], noPair[0], noPair[1], slot == 0 ? 0 : rank_code(slot - 1)};
+                    const CoupReturns r = coup_returns(cc, bets);
+                    const int letter = std::string_view("PBST").find(r.letter);
+                    const int k = letter * 2 + (r.picture ? 1 : 0);
+                    kind[static_cast<std::size_t>((pt * 10 + bt) * kCard6Slots + slot)] = static_cast<std::uint8_t>(k);
+                    example[static_cast<std::size_t>(k)] = cc;
+                }
+    }
+
+    int of(int ptotal, int btotal, int card6Slot) const
+    {
+        return kind[static_cast<std::size_t>((ptotal * 10 + btotal) * kCard6Slots + card6Slot)];
+    }
+};
+
+// Settles every coup the tally holds by its kind, with hands that do not pair. Given the
+// values dealt, the Banker's third card of value v is each card of that value alike, so its
+// weight is shared among the ranks of v by their counts.
 Sums settle(Tally& tally, const RankCounts& counts, const ValueCounts& byValue, const PairTable& pairs)
 {
-    const Bets bets = Bets::on_every_box(1000);
-    const auto& noPair = pairs.example[0];
-    Sums sums;
+    static const CoupKinds kinds(pairs);
+    std::array<long double, 8> weights{};
     for (int pt = 0; pt < 10; ++pt)
-        for (int bt = 0; bt < 10; ++bt)
-            for (int slot = 0; slot < Tally::kSlots; ++slot) {
-                const Weight w = tally.at(pt, bt, slot);
-                if (w == 0)
+        for (int bt = 0; bt < 10; ++bt) {
+            weights[static_cast<std::size_t>(kinds.of(pt, bt, 0))] += static_cast<long double>(tally.at(pt, bt, 0));
+            for (int r = 0; r < kRanks; ++r) {
+                const Weight w = tally.at(pt, bt, rank_value(r) + 1);
+                if (w == 0 || counts[std::size_t(r)] == 0)
                     continue;
-                CoupCards cc{pt, bt, noPair[0], noPair[1], noPair[0], noPair[1], 0};
-                if (slot == 0) {
-                    sums.add(coup_returns(cc, bets), static_cast<long double>(w));
-                    continue;
-                }
-                const int value = slot - 1;
-                for (int r = 0; r < kRanks; ++r) {
-                    if (rank_value(r) != value || counts[std::size_t(r)] == 0)
-                        continue;
-                    cc.card6 = rank_code(r);
-                    sums.add(coup_returns(cc, bets), static_cast<long double>(w) * counts[std::size_t(r)] /
-                                                         static_cast<long double>(byValue[std::size_t(value)]));
-                }
+                weights[static_cast<std::size_t>(kinds.of(pt, bt, r + 1))] += static_cast<long double>(w) *
+                                                                              counts[std::size_t(r)] /
+                                                                              static_cast<long double>(
+                                                                                  byValue[std::size_t(rank_value(r))]);
             }
+        }
+    const Bets bets = Bets::on_every_box(1000);
+    Sums sums;
+    for (std::size_t k = 0; k < weights.size(); ++k)
+        if (weights[k] > 0)
+            sums.add(coup_returns(kinds.example[k], bets), weights[k]);
     return sums;
 }
 

@@ -50,7 +50,11 @@ public:
     // Deals the next coup. Precondition: can_deal().
     void deal(Coup& coup)
     {
-        deal_coup([this] { return cards_[next_++]; }, coup);
+        // Read through a local pointer: the coup's card writes could otherwise alias next_.
+        const int* const first = cards_.data() + next_;
+        const int* card = first;
+        deal_coup([&card] { return *card++; }, coup);
+        next_ += static_cast<std::size_t>(card - first);
     }
 
 private:

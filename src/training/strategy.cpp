@@ -101,106 +101,80 @@ private:
     std::vector<std::vector<qint64>> values_;
 };
 
-// Plays sessions one after another on one line of shoes.
-class SessionPlayer {
+// One bet a coup on one side, staked by a StakePlan.
+class SideBettor {
 public:
-    SessionPlayer(const StrategySettings& s, StrategyReport& report)
-        : s_(s), report_(report), rng_(s.seed), shoe_(kDecksPerShoe, rng_), samples_(s)
+    explicit SideBettor(const StrategySettings& s) : s_(s), plan_(s.system)
     {
-        chosen_.reserve(std::size(kCounterBoxes));
+        // A side bet's return depends on the totals alone and grows with its stake, which is
+        // a sum of chips: one settlement per pair of totals serves every coup.
+        for (int pt = 0; pt < 10; ++pt)
+            for (int bt = 0; bt < 10; ++bt)
+                returns_[static_cast<std::size_t>(pt * 10 + bt)] =
+                    coup_returns({pt, bt, 0, 0, 0, 0, 0}, bet_of(kChipValues[0])).total();
     }
 
-    SessionResult play()
-    {
-        SessionResult r;
-        qint64 bankroll = s_.bankroll;
-        r.lowestBankroll = bankroll;
-        StakePlan plan(s_.system);
-        open_shoe();
-        if (samples_.wanted())
-            samples_.after(0, bankroll);
-        Coup coup;
-        for (; r.coups < s_.coups; ++r.coups) {
-            if (!shoe_.can_deal())
-                open_shoe();
-            const Bets bets = s_.system == StakingSystem::Counter ? counter_bets() : side_bet(plan);
-            const qint64 stake = bets.total();
-            if (stake > bankroll) {
-                r.ruined = true;
-                break;
-            }
-            shoe_.deal(coup);
-            if (s_.system == StakingSystem::Counter) {
-                count_bets();
-                count_cards(coup);
-            }
-            if (stake > 0) {
-                const qint64 returned = coup_returns(coup_cards(coup), bets).total();
-                bankroll += returned - stake;
-                r.staked += stake;
-                plan.record(returned > stake ? BetOutcome::Win
-                                             : (returned == stake ? BetOutcome::Tie : BetOutcome::Loss));
-                r.lowestBankroll = std::min(r.lowestBankroll, bankroll);
-            }
-            if (samples_.wanted())
-                samples_.after(r.coups + 1, bankroll);
-        }
-        if (samples_.wanted())
-            samples_.end_session(bankroll);
-        r.finalBankroll = bankroll;
-        r.result = bankroll - s_.bankroll;
-        return r;
-    }
+    void new_session() { plan_ = StakePlan(s_.system); }
+    void new_shoe(std::span<const int>) {}
+    qint64 stake() { return placed_stake(plan_.units(), s_.unit, s_.maxBet); }
 
-    // The stake-weighted exact edge of the counter's bets.
-    long double expected_loss() const { return expectedLoss_; }
-    std::vector<Percentiles> bands() const { return samples_.bands(); }
+    // What the coup returns on `stake`; the plan hears how the bet went.
+    qint64 settle(const Coup& coup, qint64 stake)
+    {
+        const qint64 returned = stake / kChipValues[0] *
+                                returns_[static_cast<std::size_t>(coup.ptotal * 10 + coup.btotal)];
+        plan_.record(returned > stake ? BetOutcome::Win : (returned == stake ? BetOutcome::Tie : BetOutcome::Loss));
+        return returned;
+    }
 
 private:
-    void open_shoe()
-    {
-        shoe_.open();
-        ++report_.shoes;
-        if (s_.system != StakingSystem::Counter)
-            return;
-        unseen_ = deck_rank_counts(kDecksPerShoe);
-        for (int card : shoe_.opening())
-            --unseen_[static_cast<std::size_t>(card_rank(card))];
-    }
-
-    void count_cards(const Coup& coup)
-    {
-        for (int card : coup.cards)
-            if (card != 0)
-                --unseen_[static_cast<std::size_t>(card_rank(card))];
-    }
-
-    Bets side_bet(const StakePlan& plan) const
+    Bets bet_of(qint32 stake) const
     {
         Bets bets;
-        const auto stake = static_cast<qint32>(placed_stake(plan.units(), s_.unit, s_.maxBet));
         (s_.side == BetSide::Banker ? bets.b1cash : bets.p1cash) = stake;
         return bets;
     }
 
-    // One unit on each box whose exact expectation from the unseen cards is positive.
-    Bets counter_bets()
+    const StrategySettings& s_;
+    StakePlan plan_;
+    std::array<qint64, 100> returns_{};  // by the totals, for a stake of the smallest chip
+};
+
+// The perfect counter: one unit on each box whose exact expectation from the unseen cards
+// is positive.
+class CounterBettor {
+public:
+    CounterBettor(const StrategySettings& s, StrategyReport& report) : s_(s), report_(report)
+    {
+        chosen_.reserve(std::size(kCounterBoxes));
+    }
+
+    void new_session() {}
+
+    void new_shoe(std::span<const int> opening)
+    {
+        unseen_ = deck_rank_counts(kDecksPerShoe);
+        for (int card : opening)
+            --unseen_[static_cast<std::size_t>(card_rank(card))];
+    }
+
+    qint64 stake()
     {
         const CoupOdds odds = exact_odds(unseen_);
-        Bets bets;
+        bets_ = Bets{};
         chosen_.clear();
         for (const CounterBox& box : kCounterBoxes) {
             const double edge = odds.edge.*box.edge;
             if (edge >= 0)
                 continue;
-            bets.*box.stake = s_.unit;
+            bets_.*box.stake = s_.unit;
             chosen_.push_back({&box, edge});
         }
-        return bets;
+        return bets_.total();
     }
 
-    // Counts the counter's bets of this coup once they are placed.
-    void count_bets()
+    // Counts the bets placed and the cards seen, and returns what the bets won.
+    qint64 settle(const Coup& coup, qint64)
     {
         report_.positiveCoups += chosen_.empty() ? 0 : 1;
         for (const auto& [box, edge] : chosen_) {
@@ -208,18 +182,105 @@ private:
             ++report_.bets;
             expectedLoss_ += static_cast<long double>(s_.unit) * edge;
         }
+        for (int card : coup.cards)
+            if (card != 0)
+                --unseen_[static_cast<std::size_t>(card_rank(card))];
+        return chosen_.empty() ? 0 : coup_returns(coup_cards(coup), bets_).total();
     }
+
+    // The exact edges of the bets placed, each times its stake.
+    long double expected_loss() const { return expectedLoss_; }
 
 private:
     const StrategySettings& s_;
     StrategyReport& report_;
-    Mt19937Block rng_;
-    SimulatedShoe shoe_;
-    BankrollSamples samples_;
     RankCounts unseen_{};
+    Bets bets_;
     std::vector<std::pair<const CounterBox*, double>> chosen_;
     long double expectedLoss_ = 0;
 };
+
+// Plays sessions one after another on one line of shoes.
+template <class Bettor>
+class SessionPlayer {
+public:
+    SessionPlayer(const StrategySettings& s, StrategyReport& report, Bettor& bettor)
+        : s_(s), report_(report), bettor_(bettor), rng_(s.seed), shoe_(kDecksPerShoe, rng_), samples_(s)
+    {
+    }
+
+    SessionResult play()
+    {
+        SessionResult r;
+        qint64 bankroll = s_.bankroll;
+        r.lowestBankroll = bankroll;
+        bettor_.new_session();
+        open_shoe();
+        const bool sampled = samples_.wanted();
+        if (sampled)
+            samples_.after(0, bankroll);
+        Coup coup;
+        for (; r.coups < s_.coups; ++r.coups) {
+            if (!shoe_.can_deal())
+                open_shoe();
+            const qint64 stake = bettor_.stake();
+            if (stake > bankroll) {
+                r.ruined = true;
+                break;
+            }
+            shoe_.deal(coup);
+            const qint64 returned = bettor_.settle(coup, stake);
+            bankroll += returned - stake;
+            r.staked += stake;
+            r.lowestBankroll = std::min(r.lowestBankroll, bankroll);
+            if (sampled)
+                samples_.after(r.coups + 1, bankroll);
+        }
+        if (sampled)
+            samples_.end_session(bankroll);
+        r.finalBankroll = bankroll;
+        r.result = bankroll - s_.bankroll;
+        return r;
+    }
+
+    std::vector<Percentiles> bands() const { return samples_.bands(); }
+
+private:
+    void open_shoe()
+    {
+        shoe_.open();
+        ++report_.shoes;
+        bettor_.new_shoe(shoe_.opening());
+    }
+
+    const StrategySettings& s_;
+    StrategyReport& report_;
+    Bettor& bettor_;
+    Mt19937Block rng_;
+    SimulatedShoe shoe_;
+    BankrollSamples samples_;
+};
+
+// Plays every session with `bettor`, telling `progress` after each.
+template <class Bettor>
+void play_sessions(StrategyReport& report, Bettor& bettor, const std::function<bool(qint32)>& progress)
+{
+    const StrategySettings& settings = report.settings;
+    SessionPlayer<Bettor> player(settings, report, bettor);
+    for (qint32 done = 0; done < settings.sessions; ++done) {
+        const SessionResult r = player.play();
+        report.sessions.push_back(r);
+        report.coups += r.coups;
+        report.staked += r.staked;
+        report.result += r.result;
+        report.ruined += r.ruined ? 1 : 0;
+        if (progress && !progress(done + 1)) {
+            report.cancelled = true;
+            break;
+        }
+    }
+    report.bands = player.bands();
+}
 
 }  // namespace
 
@@ -296,6 +357,8 @@ QString strategy_settings_problem(const StrategySettings& s)
     if (s.bankroll < 1 || s.bankroll > std::numeric_limits<qint32>::max())
         return QStringLiteral("시작 금액은 1 이상 2,147,483,647 이하여야 합니다.");
     const qint32 most = s.system == StakingSystem::Counter ? std::min(s.maxBet, s.maxSideBet) : s.maxBet;
+    if (s.maxBet % kChipValues[0] != 0)
+        return QStringLiteral("최대 배팅액은 %1의 배수여야 합니다.").arg(kChipValues[0]);
     if (s.unit < s.minBet || s.unit > most || s.unit % kChipValues[0] != 0)
         return QStringLiteral("단위 금액은 최저 배팅액 %1 이상, 최대 배팅액 %2 이하이며 %3의 배수여야 합니다.")
             .arg(s.minBet)
@@ -324,22 +387,16 @@ StrategyReport run_strategy(const StrategySettings& settings, const std::functio
     StrategyReport report;
     report.settings = settings;
     report.sessions.reserve(static_cast<std::size_t>(settings.sessions));
-    SessionPlayer player(settings, report);
-    for (qint32 done = 0; done < settings.sessions; ++done) {
-        const SessionResult r = player.play();
-        report.sessions.push_back(r);
-        report.coups += r.coups;
-        report.staked += r.staked;
-        report.result += r.result;
-        report.ruined += r.ruined ? 1 : 0;
-        if (progress && !progress(done + 1)) {
-            report.cancelled = true;
-            break;
-        }
+    if (settings.system == StakingSystem::Counter) {
+        CounterBettor counter(settings, report);
+        play_sessions(report, counter, progress);
+        report.edgeExact = report.staked > 0
+                               ? static_cast<double>(counter.expected_loss() / static_cast<long double>(report.staked))
+                               : 0;
+    } else {
+        SideBettor side(settings);
+        play_sessions(report, side, progress);
+        report.edgeExact = fresh_shoe_edge(settings.side);
     }
-    report.edgeExact = settings.system == StakingSystem::Counter
-                           ? (report.staked > 0 ? static_cast<double>(player.expected_loss() / report.staked) : 0)
-                           : fresh_shoe_edge(settings.side);
-    report.bands = player.bands();
     return report;
 }
