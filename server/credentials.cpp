@@ -13,7 +13,35 @@ constexpr std::size_t kPruneAbove = 50000;
 
 }  // namespace
 
-PasswordHasher::PasswordHasher(const std::string& cost)
+void FairGate::enter(int queueLimit)
+{
+    std::unique_lock lock(mutex_);
+    if (queueLimit >= 0 && nextTicket_ - nowServing_ >= std::uint64_t(queueLimit))
+        throw HashingBusy();
+    const std::uint64_t ticket = nextTicket_++;
+    turn_.wait(lock, [&] { return ticket == nowServing_ && running_ > 0; });
+    ++nowServing_;
+    --running_;
+    // The next ticket may be let in too if a place is free.
+    turn_.notify_all();
+}
+
+void FairGate::leave()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++running_;
+    }
+    turn_.notify_all();
+}
+
+int FairGate::waiting()
+{
+    std::lock_guard lock(mutex_);
+    return int(nextTicket_ - nowServing_);
+}
+
+PasswordHasher::PasswordHasher(const std::string& cost, int queueLimit) : queueLimit_(queueLimit)
 {
     if (cost == "minimum") {
         opslimit_ = crypto_pwhash_OPSLIMIT_MIN;
@@ -30,9 +58,9 @@ PasswordHasher::PasswordHasher(const std::string& cost)
 std::string PasswordHasher::hash(const std::string& password)
 {
     char out[crypto_pwhash_STRBYTES];
-    running_.acquire();
+    gate_.enter(queueLimit_);
     const int rc = crypto_pwhash_str(out, password.data(), password.size(), opslimit_, memlimit_);
-    running_.release();
+    gate_.leave();
     if (rc != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return out;
@@ -40,9 +68,9 @@ std::string PasswordHasher::hash(const std::string& password)
 
 bool PasswordHasher::verify(const std::string& storedHash, const std::string& password)
 {
-    running_.acquire();
+    gate_.enter();
     const bool match = crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
-    running_.release();
+    gate_.leave();
     return match;
 }
 
@@ -70,14 +98,17 @@ VerifiedPasswords::Tag VerifiedPasswords::tag(const std::string& id, const std::
     return result;
 }
 
-bool VerifiedPasswords::contains(const std::string& id, const std::string& storedHash, const std::string& password,
-                                 Clock::time_point now)
+bool VerifiedPasswords::recall(const std::string& id, const std::string& storedHash, const std::string& password,
+                               Clock::time_point now)
 {
     const Tag wanted = tag(id, storedHash, password);
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(id);
-    return found != entries_.end() && found->second.expires > now &&
-           sodium_memcmp(found->second.tag.data(), wanted.data(), wanted.size()) == 0;
+    if (found == entries_.end() || found->second.expires <= now ||
+        sodium_memcmp(found->second.tag.data(), wanted.data(), wanted.size()) != 0)
+        return false;
+    found->second.expires = now + lifetime_;
+    return true;
 }
 
 void VerifiedPasswords::remember(const std::string& id, const std::string& storedHash, const std::string& password,
@@ -88,41 +119,6 @@ void VerifiedPasswords::remember(const std::string& id, const std::string& store
     if (entries_.size() > kPruneAbove)
         std::erase_if(entries_, [now](const auto& entry) { return entry.second.expires <= now; });
     entries_[id] = {value, now + lifetime_};
-}
-
-LoginThrottle::LoginThrottle(int allowed, std::chrono::seconds lock) : allowed_(allowed), lock_(lock) {}
-
-bool LoginThrottle::locked(const std::string& id, Clock::time_point now)
-{
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(id);
-    return found != entries_.end() && found->second.lockedUntil > now;
-}
-
-void LoginThrottle::failed(const std::string& id, Clock::time_point now)
-{
-    std::lock_guard lock(mutex_);
-    if (entries_.size() > kPruneAbove) {
-        const auto stale = now - std::chrono::minutes(15) - lock_;
-        std::erase_if(entries_, [stale](const auto& entry) {
-            return entry.second.lastFailure < stale && entry.second.lockedUntil < stale;
-        });
-    }
-    Entry& entry = entries_[id];
-    // Failures spread over more than a quarter of an hour do not add up.
-    if (entry.failures > 0 && now - entry.lastFailure > std::chrono::minutes(15))
-        entry.failures = 0;
-    entry.lastFailure = now;
-    if (++entry.failures >= allowed_) {
-        entry.failures = 0;
-        entry.lockedUntil = now + lock_;
-    }
-}
-
-void LoginThrottle::succeeded(const std::string& id)
-{
-    std::lock_guard lock(mutex_);
-    entries_.erase(id);
 }
 
 }  // namespace tovix_service

@@ -1,30 +1,59 @@
-// Passwords: argon2id hashes for the store, a short-lived keyed hash of passwords already
-// verified, and the slow-down of repeated failed logins.
+// Passwords: argon2id hashes for the store, served first come first served, and a short-lived
+// keyed hash of passwords already verified.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <semaphore>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 namespace tovix_service {
 
+// Thrown instead of queueing work that the queue has no room for.
+struct HashingBusy : std::runtime_error {
+    HashingBusy() : std::runtime_error("password hashing queue is full") {}
+};
+
+// Lets `running` callers in at a time, in the order they came.
+class FairGate {
+public:
+    explicit FairGate(int running) : running_(running) {}
+    // Waits for this caller's turn; with `queueLimit`, throws HashingBusy at once when that many
+    // callers wait already.
+    void enter(int queueLimit = -1);
+    void leave();
+    // Callers waiting, not yet let in.
+    int waiting();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    int running_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t nowServing_ = 0;  // tickets below this have been let in
+};
+
 class PasswordHasher {
 public:
-    // `cost`: "interactive", "moderate" or "minimum".
-    explicit PasswordHasher(const std::string& cost);
-    // The argon2id string of `password`; throws when memory runs out.
+    // `cost`: "interactive", "moderate" or "minimum". Work asked without a signed-in member (a
+    // registration, a password change) is refused once `queueLimit` runs wait.
+    PasswordHasher(const std::string& cost, int queueLimit);
+    // The argon2id string of `password`; throws HashingBusy when the queue is long, and when
+    // memory runs out.
     std::string hash(const std::string& password);
+    // Waits its turn however long the queue is.
     bool verify(const std::string& storedHash, const std::string& password);
 
 private:
     std::uint64_t opslimit_;
     std::size_t memlimit_;
+    int queueLimit_;
     // Each argon2id run takes its memory at once; two at a time keep a burst of logins bounded.
-    std::counting_semaphore<2> running_{2};
+    FairGate gate_{2};
 };
 
 using Clock = std::chrono::steady_clock;
@@ -33,8 +62,10 @@ using Clock = std::chrono::steady_clock;
 class VerifiedPasswords {
 public:
     explicit VerifiedPasswords(std::chrono::seconds lifetime);
-    bool contains(const std::string& id, const std::string& storedHash, const std::string& password,
-                  Clock::time_point now);
+    // True when this password of the member was verified within the lifetime; the lifetime then
+    // starts again, so a game that keeps playing keeps its password remembered.
+    bool recall(const std::string& id, const std::string& storedHash, const std::string& password,
+                Clock::time_point now);
     void remember(const std::string& id, const std::string& storedHash, const std::string& password,
                   Clock::time_point now);
 
@@ -47,26 +78,6 @@ private:
     };
     std::chrono::seconds lifetime_;
     std::array<unsigned char, 32> key_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
-};
-
-// After `allowed` failed password checks of one id, checks of that id fail for `lock` seconds.
-class LoginThrottle {
-public:
-    LoginThrottle(int allowed, std::chrono::seconds lock);
-    bool locked(const std::string& id, Clock::time_point now);
-    void failed(const std::string& id, Clock::time_point now);
-    void succeeded(const std::string& id);
-
-private:
-    struct Entry {
-        int failures = 0;
-        Clock::time_point lastFailure;
-        Clock::time_point lockedUntil;
-    };
-    int allowed_;
-    std::chrono::seconds lock_;
     std::mutex mutex_;
     std::unordered_map<std::string, Entry> entries_;
 };

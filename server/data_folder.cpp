@@ -47,9 +47,20 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "reset_code_seconds = 900\n"
            "reset_code_interval_seconds = 60\n"
            "reset_code_attempts = 5\n"
+           "# password-change codes one member may be sent in 24 hours\n"
+           "reset_codes_per_day = 5\n"
+           "# failed passwords of one member from one client address before each further one doubles\n"
+           "# the wait (1, 2, 4 ... seconds, at most login_delay_max_seconds)\n"
            "login_failures_allowed = 5\n"
-           "login_lock_seconds = 60\n"
+           "login_delay_max_seconds = 3600\n"
            "verified_password_seconds = 300\n"
+           "# requests of one client address per hour\n"
+           "registrations_per_address_hour = 20\n"
+           "password_changes_per_address_hour = 20\n"
+           "# registrations and password changes are refused at once while this many hashings wait\n"
+           "hash_queue_limit = 8\n"
+           "# a member's moves between wallet and game coins wait this long after the table's last report\n"
+           "table_active_seconds = 120\n"
            "# addresses of the proxies in front (e.g. 127.0.0.1 for nginx on this host), separated by\n"
            "# blanks; only their X-Forwarded-For names the client. Empty: no proxy is trusted\n"
            "trusted_proxy =\n"
@@ -203,8 +214,21 @@ Settings DataFolder::readSettings() const
             settings.resetCodeAttempts = int(std::min<std::int64_t>(to_integer(value, file, line), 100));
         else if (key == "login_failures_allowed")
             settings.loginFailuresAllowed = int(std::min<std::int64_t>(to_integer(value, file, line), 1000));
+        else if (key == "reset_codes_per_day")
+            settings.resetCodesPerDay = int(std::min<std::int64_t>(to_integer(value, file, line), 1000));
+        else if (key == "login_delay_max_seconds")
+            settings.loginDelayMaxSeconds = to_integer(value, file, line);
         else if (key == "login_lock_seconds")
-            settings.loginLockSeconds = to_integer(value, file, line);
+            to_integer(value, file, line);  // of older data folders; the waits grow instead of locking the id
+        else if (key == "registrations_per_address_hour")
+            settings.registrationsPerAddressHour = int(std::min<std::int64_t>(to_integer(value, file, line), 1000000));
+        else if (key == "password_changes_per_address_hour")
+            settings.passwordChangesPerAddressHour = int(
+                std::min<std::int64_t>(to_integer(value, file, line), 1000000));
+        else if (key == "hash_queue_limit")
+            settings.hashQueueLimit = int(std::min<std::int64_t>(to_integer(value, file, line), 100000));
+        else if (key == "table_active_seconds")
+            settings.tableActiveSeconds = to_integer(value, file, line);
         else if (key == "database")
             settings.database = value;
         else if (key == "verified_password_seconds")

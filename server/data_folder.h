@@ -20,9 +20,14 @@ struct Settings {
     std::int64_t resetCodeSeconds = 900;
     std::int64_t resetCodeIntervalSeconds = 60;
     int resetCodeAttempts = 5;
-    int loginFailuresAllowed = 5;
-    std::int64_t loginLockSeconds = 60;
+    int resetCodesPerDay = 5;
+    int loginFailuresAllowed = 5;  // per member and client address, before the waits begin
+    std::int64_t loginDelayMaxSeconds = 3600;
     std::int64_t verifiedPasswordSeconds = 300;
+    int registrationsPerAddressHour = 20;
+    int passwordChangesPerAddressHour = 20;
+    int hashQueueLimit = 8;
+    std::int64_t tableActiveSeconds = 120;
     // The HTTP side.
     std::vector<std::string> trustedProxies;  // canonical addresses whose X-Forwarded-For is believed
     int connectionsPerAddress = 64;

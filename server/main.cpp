@@ -1,4 +1,4 @@
-// tovix-service: the web service of the game. Commands: init, serve, member show|grant, migrate.
+// tovix-service: the web service of the game. Commands: init, serve, member show|grant|unsuspend, migrate.
 #include "data_folder.h"
 #include "http_server.h"
 #include "open_store.h"
@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  tovix-service serve --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
     "  tovix-service member show --data DIR --id ID\n"
     "  tovix-service member grant --data DIR --id ID --wallet COINS\n"
+    "  tovix-service member unsuspend --data DIR --id ID\n"
     "  tovix-service migrate --from-sqlite DIR --database postgresql://USER@HOST:PORT/DB\n";
 
 struct UsageError : std::runtime_error {
@@ -120,11 +121,9 @@ int serve_command(const std::vector<std::string>& args)
 
 int member_command(const std::vector<std::string>& args)
 {
-    if (args.size() < 2)
-        throw UsageError("member needs show or grant");
+    if (args.size() < 2 || (args[1] != "show" && args[1] != "grant" && args[1] != "unsuspend"))
+        throw UsageError("member needs show, grant or unsuspend");
     const bool grant = args[1] == "grant";
-    if (!grant && args[1] != "show")
-        throw UsageError("member needs show or grant");
     const auto found = options(
         args, 2,
         grant ? std::vector<std::string>{"--data", "--id", "--wallet"} : std::vector<std::string>{"--data", "--id"});
@@ -143,6 +142,9 @@ int member_command(const std::vector<std::string>& args)
         if (refusal != Refusal::none)
             throw std::runtime_error("the wallet would pass 2147483647 coins; nothing granted");
     }
+    // Lifting a suspension also starts the member's luck record afresh.
+    if (args[1] == "unsuspend" && !store->unsuspendReports(id))
+        throw std::runtime_error("no member " + id);
     const auto member = store->findMember(id);
     if (!member)
         throw std::runtime_error("no member " + id);
@@ -150,7 +152,8 @@ int member_command(const std::vector<std::string>& args)
               << "game coins: " << member->balances.game << "\n"
               << "wallet coins: " << member->balances.wallet << "\n"
               << "grade: " << grade(member->balances.staked) << "\n"
-              << "wallet address: " << member->walletAddress << "\n";
+              << "wallet address: " << member->walletAddress << "\n"
+              << "reports: " << (store->luckRecord(id).suspended ? "suspended" : "allowed") << "\n";
     return 0;
 }
 

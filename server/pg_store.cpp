@@ -5,6 +5,8 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace tovix_service {
@@ -48,6 +50,35 @@ CREATE TABLE reset_codes(
 CREATE TABLE shared_secrets(
   name TEXT PRIMARY KEY,
   value BYTEA NOT NULL);
+)sql"},
+    {2, R"sql(
+CREATE TABLE reset_code_issues(
+  member TEXT NOT NULL,
+  issued_at BIGINT NOT NULL);
+CREATE INDEX reset_code_issues_by_member ON reset_code_issues(member, issued_at);
+CREATE INDEX reset_code_issues_by_time ON reset_code_issues(issued_at);
+CREATE TABLE sign_in_failures(
+  member TEXT NOT NULL,
+  address TEXT NOT NULL,
+  failures BIGINT NOT NULL,
+  last_failure BIGINT NOT NULL,
+  blocked_until BIGINT NOT NULL,
+  PRIMARY KEY(member, address));
+CREATE INDEX sign_in_failures_by_time ON sign_in_failures(last_failure);
+CREATE TABLE requests_by_address(
+  kind TEXT NOT NULL,
+  address TEXT NOT NULL,
+  at BIGINT NOT NULL);
+CREATE INDEX requests_by_address_each ON requests_by_address(kind, address, at);
+CREATE INDEX requests_by_address_time ON requests_by_address(kind, at);
+CREATE TABLE play(
+  member TEXT PRIMARY KEY,
+  staked BIGINT NOT NULL DEFAULT 0,
+  returned BIGINT NOT NULL DEFAULT 0,
+  stake_squares DOUBLE PRECISION NOT NULL DEFAULT 0,
+  largest_stake BIGINT NOT NULL DEFAULT 0,
+  suspended BIGINT NOT NULL DEFAULT 0,
+  reported_at BIGINT NOT NULL DEFAULT 0);
 )sql"},
 };
 
@@ -202,6 +233,53 @@ int PgStore::schemaVersion()
     return version;
 }
 
+namespace {
+
+Play read_play(PgConnection& db, const std::string& id)
+{
+    const PgResult row = db.exec(
+        "SELECT staked, returned, stake_squares::text, largest_stake, suspended, reported_at FROM play "
+        "WHERE member = $1",
+        {id});
+    Play play;
+    if (row.rows() > 0) {
+        play.luck = {row.integer(0, 0), row.integer(0, 1), std::stod(row.text(0, 2)), row.integer(0, 3),
+                     row.integer(0, 4) != 0};
+        play.reportedAt = row.integer(0, 5);
+    }
+    return play;
+}
+
+void write_play(PgConnection& db, const std::string& id, const Play& play)
+{
+    char squares[32];
+    std::snprintf(squares, sizeof squares, "%.17g", play.luck.stakeSquares);
+    db.exec(
+        "INSERT INTO play(member, staked, returned, stake_squares, largest_stake, suspended, reported_at) "
+        "VALUES ($1, $2, $3, $4::double precision, $5, $6, $7) ON CONFLICT (member) DO UPDATE SET "
+        "staked = excluded.staked, returned = excluded.returned, stake_squares = excluded.stake_squares, "
+        "largest_stake = excluded.largest_stake, suspended = excluded.suspended, reported_at = excluded.reported_at",
+        {id, play.luck.staked, play.luck.returned, std::string(squares), play.luck.largestStake,
+         std::int64_t{play.luck.suspended}, play.reportedAt});
+}
+
+// Applies a code check to the stored code and answers it; the caller holds the transaction.
+CodeCheck spend_attempt(PgConnection& db, const std::string& id, const std::string& codeHash, std::int64_t now)
+{
+    const PgResult code = db.exec(
+        "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = $1 FOR UPDATE", {id});
+    if (code.rows() == 0)
+        return CodeCheck::missing;
+    const CodeDecision decision = check_code(code.bytes(0, 0), code.integer(0, 1), code.integer(0, 2), codeHash, now);
+    if (decision.action == CodeAction::remove)
+        db.exec("DELETE FROM reset_codes WHERE member = $1", {id});
+    else if (decision.action == CodeAction::spend_attempt)
+        db.exec("UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = $1", {id});
+    return decision.check;
+}
+
+}  // namespace
+
 std::string PgStore::sharedSecret(const std::string& name, const std::string& local)
 {
     std::string secret;
@@ -245,13 +323,19 @@ bool PgStore::addMember(const Member& member)
     return added;
 }
 
-Refusal PgStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now)
+Refusal PgStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now,
+                           std::int64_t tableActiveSeconds)
 {
     Refusal refusal = Refusal::none;
     transaction([&](PgConnection& db) {
         const auto member = lock_member(db, id);
         if (!member) {
             refusal = Refusal::unknown_member;
+            return;
+        }
+        // The member's row is locked, so a report on another host waits or has already written.
+        if (kind != MoveKind::grant_wallet && read_play(db, id).reportedAt > now - tableActiveSeconds) {
+            refusal = Refusal::table_running;
             return;
         }
         const MoveResult result = move_coins(member->balances, kind, amount);
@@ -302,14 +386,37 @@ Refusal PgStore::reportBankroll(const std::string& id, std::int64_t bankroll, st
             refusal = Refusal::unknown_member;
             return;
         }
-        const ReportResult result = bankroll_report(member->balances, bankroll, change, limits);
-        refusal = result.refusal;
+        const ReportPlan plan = plan_report(member->balances, read_play(db, id), bankroll, change, limits, now);
+        if (plan.writePlay)
+            write_play(db, id, plan.play);
+        refusal = plan.refusal;
         if (refusal != Refusal::none)
             return;
-        write_balances(db, id, result.after);
-        write_move(db, id, result.recharge ? "recharge" : "report", change, result.after, now);
+        write_balances(db, id, plan.result.after);
+        write_move(db, id, plan.result.recharge ? "recharge" : "report", change, plan.result.after, now);
     });
     return refusal;
+}
+
+LuckRecord PgStore::luckRecord(const std::string& id)
+{
+    LuckRecord luck;
+    read([&](PgConnection& db) { luck = read_play(db, id).luck; });
+    return luck;
+}
+
+bool PgStore::unsuspendReports(const std::string& id)
+{
+    bool found = false;
+    transaction([&](PgConnection& db) {
+        found = lock_member(db, id).has_value();
+        if (!found)
+            return;
+        Play play = read_play(db, id);
+        play.luck = LuckRecord{};
+        write_play(db, id, play);
+    });
+    return found;
 }
 
 std::vector<TransferLine> PgStore::historyLines(const char* sql, const std::string& address, int limit)
@@ -335,32 +442,38 @@ std::vector<TransferLine> PgStore::receivedBy(const std::string& address, int li
                         address, limit);
 }
 
-bool PgStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, std::int64_t lifetime,
-                           int attempts, std::int64_t interval)
+bool PgStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
+                           const CodePolicy& policy)
 {
+    constexpr std::int64_t kDay = 86400;
     bool issued = false;
     transaction([&](PgConnection& db) {
-        // One statement: a code issued on another host a moment ago stays, and no second row appears.
-        issued = db.exec(
-                       "INSERT INTO reset_codes(member, code_hash, issued_at, expires_at, attempts_left) "
-                       "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (member) DO UPDATE SET code_hash = excluded.code_hash, "
-                       "issued_at = excluded.issued_at, expires_at = excluded.expires_at, "
-                       "attempts_left = excluded.attempts_left WHERE reset_codes.issued_at <= $6",
-                       {id, PgParam::bytes(codeHash), now, now + lifetime, std::int64_t{attempts}, now - interval})
-                     .changed() == 1;
+        // The member's row is the lock, so two hosts never both issue the last code of a day.
+        if (!lock_member(db, id))
+            return;
+        db.exec("DELETE FROM reset_code_issues WHERE issued_at <= $1", {now - kDay});
+        const PgResult count = db.exec(
+            "SELECT count(*), COALESCE(max(issued_at), 0) FROM reset_code_issues WHERE member = $1", {id});
+        if (count.integer(0, 0) >= policy.perDay ||
+            (count.integer(0, 0) > 0 && count.integer(0, 1) > now - policy.interval))
+            return;
+        db.exec("INSERT INTO reset_code_issues(member, issued_at) VALUES ($1, $2)", {id, now});
+        db.exec(
+            "INSERT INTO reset_codes(member, code_hash, issued_at, expires_at, attempts_left) "
+            "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (member) DO UPDATE SET code_hash = excluded.code_hash, "
+            "issued_at = excluded.issued_at, expires_at = excluded.expires_at, "
+            "attempts_left = excluded.attempts_left",
+            {id, PgParam::bytes(codeHash), now, now + policy.lifetime, std::int64_t{policy.attempts}});
+        issued = true;
     });
     return issued;
 }
 
-bool PgStore::hasResetCode(const std::string& id, std::int64_t now)
+CodeCheck PgStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now)
 {
-    bool has = false;
-    read([&](PgConnection& db) {
-        has = db.exec("SELECT 1 FROM reset_codes WHERE member = $1 AND expires_at > $2 AND attempts_left > 0",
-                      {id, now})
-                  .rows() > 0;
-    });
-    return has;
+    CodeCheck check = CodeCheck::missing;
+    transaction([&](PgConnection& db) { check = spend_attempt(db, id, codeHash, now); });
+    return check;
 }
 
 CodeCheck PgStore::changePassword(const std::string& id, const std::string& codeHash,
@@ -368,23 +481,68 @@ CodeCheck PgStore::changePassword(const std::string& id, const std::string& code
 {
     CodeCheck check = CodeCheck::missing;
     transaction([&](PgConnection& db) {
-        const PgResult code = db.exec(
-            "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = $1 FOR UPDATE", {id});
-        if (code.rows() == 0) {
-            check = CodeCheck::missing;
+        check = spend_attempt(db, id, codeHash, now);
+        if (check != CodeCheck::matches)
             return;
-        }
-        const CodeDecision decision = check_code(code.bytes(0, 0), code.integer(0, 1), code.integer(0, 2), codeHash,
-                                                 now);
-        if (decision.action == CodeAction::remove)
-            db.exec("DELETE FROM reset_codes WHERE member = $1", {id});
-        else if (decision.action == CodeAction::spend_attempt)
-            db.exec("UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = $1", {id});
-        if (decision.check == CodeCheck::changed)
-            db.exec("UPDATE members SET password_hash = $1 WHERE id = $2", {newPasswordHash, id});
-        check = decision.check;
+        db.exec("DELETE FROM reset_codes WHERE member = $1", {id});
+        db.exec("UPDATE members SET password_hash = $1 WHERE id = $2", {newPasswordHash, id});
+        check = CodeCheck::changed;
     });
     return check;
+}
+
+std::int64_t PgStore::signInBlockedUntil(const std::string& id, const std::string& address)
+{
+    std::int64_t until = 0;
+    read([&](PgConnection& db) {
+        const PgResult row = db.exec("SELECT blocked_until FROM sign_in_failures WHERE member = $1 AND address = $2",
+                                     {id, address});
+        until = row.rows() > 0 ? row.integer(0, 0) : 0;
+    });
+    return until;
+}
+
+void PgStore::signInFailed(const std::string& id, const std::string& address, std::int64_t now,
+                           const SignInPolicy& policy)
+{
+    transaction([&](PgConnection& db) {
+        db.exec("DELETE FROM sign_in_failures WHERE last_failure <= $1", {now - kForgetFailuresSeconds});
+        // One statement counts the failure, whichever host saw the one before.
+        const std::int64_t failures =
+            db.exec(
+                  "INSERT INTO sign_in_failures(member, address, failures, last_failure, blocked_until) "
+                  "VALUES ($1, $2, 1, $3, 0) ON CONFLICT (member, address) DO UPDATE SET "
+                  "failures = sign_in_failures.failures + 1, last_failure = excluded.last_failure "
+                  "RETURNING failures",
+                  {id, address, now})
+                .integer(0, 0);
+        db.exec("UPDATE sign_in_failures SET blocked_until = $3 WHERE member = $1 AND address = $2",
+                {id, address, now + sign_in_delay(failures, policy)});
+    });
+}
+
+void PgStore::signInSucceeded(const std::string& id, const std::string& address)
+{
+    transaction([&](PgConnection& db) {
+        db.exec("DELETE FROM sign_in_failures WHERE member = $1 AND address = $2", {id, address});
+    });
+}
+
+bool PgStore::countRequest(const std::string& kind, const std::string& address, std::int64_t now, std::int64_t window,
+                           int limit)
+{
+    bool counted = false;
+    transaction([&](PgConnection& db) {
+        // Requests of one address that reach two hosts at once are counted one after the other.
+        db.exec("SELECT pg_advisory_xact_lock(hashtext($1))", {kind + " " + address});
+        db.exec("DELETE FROM requests_by_address WHERE kind = $1 AND at <= $2", {kind, now - window});
+        if (db.exec("SELECT count(*) FROM requests_by_address WHERE kind = $1 AND address = $2", {kind, address})
+                .integer(0, 0) >= limit)
+            return;
+        db.exec("INSERT INTO requests_by_address(kind, address, at) VALUES ($1, $2, $3)", {kind, address, now});
+        counted = true;
+    });
+    return counted;
 }
 
 }  // namespace tovix_service

@@ -1,6 +1,7 @@
 #include "rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovix_service {
 
@@ -81,20 +82,6 @@ std::string lower_ascii(std::string_view text)
     return lowered;
 }
 
-PasswordProblem password_problem(std::string_view password)
-{
-    if (password.size() > 20)
-        return PasswordProblem::too_long;
-    if (password.size() < 7)
-        return PasswordProblem::too_short;
-    for (unsigned char c : password) {
-        // Control characters cannot be typed into the password field; refusing them keeps them out of hashes.
-        if (c < 0x20 || c == 0x7f || std::string_view("=&,?/+ ").find(char(c)) != std::string_view::npos)
-            return PasswordProblem::forbidden_character;
-    }
-    return PasswordProblem::none;
-}
-
 std::optional<std::int64_t> parse_amount(std::string_view text)
 {
     return parse_decimal(text, false);
@@ -140,17 +127,6 @@ TransferResult transfer_coins(std::int64_t senderWallet, std::int64_t receiverWa
     return {Refusal::none, senderWallet - amount, receiverWallet + amount};
 }
 
-std::int64_t largest_coup_return(const TableLimits& limits)
-{
-    const std::int64_t main = std::max(limits.maxbet, std::int64_t{0});
-    const std::int64_t side = std::max(limits.maxbet2, std::int64_t{0});
-    // One outcome pays the Player and Banker boxes: a win 2x, a tie gives both stakes back plus the
-    // Tie at 9x, a Banker 6 pays the Banker half plus the Super 6 at 13x. Both pairs (12x) and the
-    // Picture (9x) may win besides any outcome.
-    const std::int64_t outcome = std::max({2 * main, 2 * main + 9 * side, main + main / 2 + 13 * side});
-    return outcome + 12 * side + 12 * side + 9 * side;
-}
-
 ReportResult bankroll_report(const Balances& before, std::int64_t bankroll, std::int64_t change,
                              const TableLimits& limits)
 {
@@ -163,13 +139,51 @@ ReportResult bankroll_report(const Balances& before, std::int64_t bankroll, std:
         result.after.game = bankroll;
         return result;
     }
-    if (bankroll > before.game + change || change > largest_coup_return(limits))
+    if (bankroll > before.game + change)
+        return result;
+    // What left the bankroll besides the credit was staked: S - (B - L).
+    const std::int64_t stake = before.game - bankroll + change;
+    const auto most = tovix_contract::largest_return_for_stake(stake, limits.maxbet, limits.maxbet2);
+    if (!most || change > *most)
         return result;
     result.refusal = Refusal::none;
     result.after.game = bankroll;
-    // What left the bankroll besides the credit was staked: S - (B - L).
-    result.after.staked = std::min(before.staked + (before.game - bankroll + change), std::int64_t{1} << 62);
+    result.after.staked = std::min(before.staked + stake, std::int64_t{1} << 62);
+    result.stake = stake;
     return result;
+}
+
+LuckRecord with_coup(const LuckRecord& record, std::int64_t stake, std::int64_t returned)
+{
+    LuckRecord next = record;
+    next.staked += stake;
+    next.returned += returned;
+    next.stakeSquares += double(stake) * double(stake);
+    next.largestStake = std::max(next.largestStake, stake);
+    return next;
+}
+
+double luck_allowance(const LuckRecord& record)
+{
+    constexpr double kDeviations = 6;
+    constexpr double kLargestGainPerCoin = double(tovix_contract::kSuper6Return - 1);
+    return kDeviations * (kLargestReturnDeviation * std::sqrt(record.stakeSquares) +
+                          kLargestGainPerCoin * double(record.largestStake));
+}
+
+bool beyond_chance(const LuckRecord& record)
+{
+    // Every box returns less than its stake on average, so an even game is the honest ceiling.
+    return double(record.returned - record.staked) > luck_allowance(record);
+}
+
+std::int64_t sign_in_delay(std::int64_t failures, const SignInPolicy& policy)
+{
+    const std::int64_t beyond = failures - policy.free;
+    if (beyond <= 0)
+        return 0;
+    const std::int64_t doubled = beyond > 40 ? policy.longestDelay : std::int64_t{1} << (beyond - 1);
+    return std::min(doubled, policy.longestDelay);
 }
 
 std::int64_t grade(std::int64_t staked)

@@ -1,6 +1,8 @@
 // Rules of members and coins: pure checks, no files, no network, no clock.
 #pragma once
 
+#include "contract.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +19,9 @@ bool valid_member_id(std::string_view id);
 // Letters A-Z lowered, every other byte kept, as the client lowers ids.
 std::string lower_ascii(std::string_view text);
 
-enum class PasswordProblem { none, too_long, too_short, forbidden_character };
-// The password rule of registration and password change, checked in the client's order.
-PasswordProblem password_problem(std::string_view password);
+// The password rule is the game's own, shared with it.
+using tovix_contract::password_problem;
+using tovix_contract::PasswordProblem;
 
 // An amount of a move: decimal digits only, no sign, no leading zero, 1..kMaxCoins.
 std::optional<std::int64_t> parse_amount(std::string_view text);
@@ -35,6 +37,8 @@ enum class Refusal {
     unknown_receiver,   // no member holds the receiving address
     not_owner,          // the sending address is not the member's own
     unknown_member,
+    reports_suspended,  // the member's claimed results lie beyond chance
+    table_running,      // the member's table reported a moment ago
 };
 
 struct Balances {
@@ -66,17 +70,45 @@ struct TableLimits {
     std::int64_t maxbet2 = 1000000;
     std::int64_t recharge = 1000000;
 };
-// The most one coup can pay back (stakes included) when every box holds its limit.
-std::int64_t largest_coup_return(const TableLimits& limits);
-
 struct ReportResult {
     Refusal refusal = Refusal::none;
     Balances after;
     bool recharge = false;
+    std::int64_t stake = 0;  // what the coup staked: held - bankroll + change
 };
-// A bankroll report: `bankroll` after a coup that credited `change`, or a recharge.
+// A bankroll report: `bankroll` after a coup that credited `change`, or a recharge. The credit
+// must be one the stake it implies can bring within the table's limits.
 ReportResult bankroll_report(const Balances& before, std::int64_t bankroll, std::int64_t change,
                              const TableLimits& limits);
+
+// A member's reported coups summed: what was staked and what the coups were said to return.
+struct LuckRecord {
+    std::int64_t staked = 0;
+    std::int64_t returned = 0;
+    double stakeSquares = 0;  // the sum of each coup's stake squared
+    std::int64_t largestStake = 0;
+    bool suspended = false;
+};
+// The record with one more coup.
+LuckRecord with_coup(const LuckRecord& record, std::int64_t stake, std::int64_t returned);
+// The largest standard deviation of one coin's return on any box (a pair: 12x at about 7.5 %).
+inline constexpr double kLargestReturnDeviation = 3.2;
+// The returns may exceed the stakes by six standard deviations of their sum (each coup's stake
+// counted at the largest deviation of any box) plus six of the largest gain one coup could have
+// made (12 per coin staked); more is not luck.
+double luck_allowance(const LuckRecord& record);
+bool beyond_chance(const LuckRecord& record);
+
+// Failed password checks from one address: the first `free` go unhindered, then each doubles
+// the wait before the next check, up to `longestDelay` seconds. Failures are forgotten a day after
+// the last.
+struct SignInPolicy {
+    int free = 5;
+    std::int64_t longestDelay = 3600;
+};
+inline constexpr std::int64_t kForgetFailuresSeconds = 86400;
+// Seconds to wait after the `failures`-th failure in a row.
+std::int64_t sign_in_delay(std::int64_t failures, const SignInPolicy& policy);
 
 // The grade value: thousands of coins staked, at most kMaxCoins.
 std::int64_t grade(std::int64_t staked);

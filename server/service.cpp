@@ -33,6 +33,8 @@ Answer refusal_answer(Refusal refusal)
     case Refusal::unknown_receiver: return text(words::kUnknownReceiver);
     case Refusal::not_owner: return text(words::kNotOwner);
     case Refusal::unknown_member: return text(words::kCredentials);
+    case Refusal::reports_suspended: return text(words::kReportsSuspended);
+    case Refusal::table_running: return text(words::kTableRunning);
     }
     return text(words::kInternal);
 }
@@ -84,9 +86,8 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
       settings_(settings),
       store_(store),
       mailer_(mailer),
-      hasher_(settings.passwordCost),
+      hasher_(settings.passwordCost, settings.hashQueueLimit),
       verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
-      throttle_(settings.loginFailuresAllowed, std::chrono::seconds(settings.loginLockSeconds)),
       secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey()))
 {
 }
@@ -128,8 +129,7 @@ bool Service::knows(std::string_view path) const
     return false;
 }
 
-Answer Service::handle(std::string_view path, std::string_view rawQuery,
-                       [[maybe_unused]] std::string_view clientAddress)
+Answer Service::handle(std::string_view path, std::string_view rawQuery, std::string_view clientAddress)
 {
     const Route* route = nullptr;
     for (const Route& candidate : routes())
@@ -140,67 +140,76 @@ Answer Service::handle(std::string_view path, std::string_view rawQuery,
     const auto query = Query::parse(rawQuery);
     if (!query)
         return {400, words::kBadRequest};
-    std::vector<std::string> values;
+    Call call{{}, std::string(clientAddress)};
     for (std::string_view key : route->keys) {
         auto value = query->value(key);
         if (!value)
             return {400, words::kBadRequest};
-        values.push_back(std::move(*value));
+        call.values.push_back(std::move(*value));
     }
     try {
-        return (this->*route->handler)(values);
+        return (this->*route->handler)(call);
+    } catch (const HashingBusy&) {
+        return text(words::kBusy);
     } catch (const std::exception& error) {
         std::cerr << "tovix-service: " << route->path << ": " << error.what() << std::endl;
         return {500, words::kInternal};
     }
 }
 
-std::optional<Member> Service::signIn(const std::string& rawId, const std::string& password)
+std::optional<Member> Service::signIn(const std::string& rawId, const std::string& password, const std::string& client)
 {
     const std::string id = lower_ascii(rawId);
     if (!valid_member_id(id))
         return std::nullopt;
-    const auto now = Clock::now();
+    // An unknown id has nothing to guard and costs no hashing; counting it would let made-up ids
+    // fill the store.
     auto member = store_.findMember(id);
-    // A password verified a moment ago passes even while the id is locked, so a locked id does
-    // not stop the member's own game.
-    if (member && verified_.contains(id, member->passwordHash, password, now))
-        return member;
-    if (throttle_.locked(id, now))
+    if (!member)
         return std::nullopt;
-    if (member && hasher_.verify(member->passwordHash, password)) {
-        verified_.remember(id, member->passwordHash, password, now);
-        throttle_.succeeded(id);
+    // A password verified a moment ago passes without a wait, so guesses from elsewhere never stop
+    // the member's own game.
+    const auto steadyNow = Clock::now();
+    if (verified_.recall(id, member->passwordHash, password, steadyNow))
+        return member;
+    const std::int64_t now = unix_now();
+    if (store_.signInBlockedUntil(id, client) > now)
+        return std::nullopt;
+    if (hasher_.verify(member->passwordHash, password)) {
+        verified_.remember(id, member->passwordHash, password, steadyNow);
+        store_.signInSucceeded(id, client);
         return member;
     }
-    // Only members' ids are counted: there is nothing to guard behind an unknown one, and
-    // counting them would let made-up ids fill memory.
-    if (member)
-        throttle_.failed(id, now);
+    store_.signInFailed(id, client, now, {settings_.loginFailuresAllowed, settings_.loginDelayMaxSeconds});
     return std::nullopt;
 }
 
-Answer Service::homePage(const std::vector<std::string>&)
+bool Service::withinHourlyLimit(const char* kind, const std::string& client, int limit)
+{
+    return store_.countRequest(kind, client, unix_now(), 3600, limit);
+}
+
+Answer Service::homePage(const Call&)
 {
     return text("토빅스 서비스입니다. 최신버전과 문의는 서비스 운영자에게 연락해 주세요.\n");
 }
 
-Answer Service::configurationText(const std::vector<std::string>&)
+Answer Service::configurationText(const Call&)
 {
     return text(folder_.configurationTextContent());
 }
 
-Answer Service::date(const std::vector<std::string>&)
+Answer Service::date(const Call&)
 {
     return text(local_time(unix_now()));
 }
 
-Answer Service::login(const std::vector<std::string>& v)
+Answer Service::login(const Call& v)
 {
-    return text(signIn(v[0], v[1]) ? "1\n" : "0\n");
+    return text(signIn(v[0], v[1], v.client) ? "1\n" : "0\n");
 }
 
-Answer Service::idCheck(const std::vector<std::string>& v)
+Answer Service::idCheck(const Call& v)
 {
     const std::string id = lower_ascii(v[0]);
     // An id that can never be registered is reported as taken.
@@ -209,7 +218,7 @@ Answer Service::idCheck(const std::vector<std::string>& v)
     return text("0\n");
 }
 
-Answer Service::join(const std::vector<std::string>& v)
+Answer Service::join(const Call& v)
 {
     const std::string id = lower_ascii(v[0]);
     if (!valid_member_id(id))
@@ -218,6 +227,8 @@ Answer Service::join(const std::vector<std::string>& v)
         return text(words::kPasswordRule);
     if (store_.findMember(id))
         return text(words::kIdTaken);
+    if (!withinHourlyLimit("registration", v.client, settings_.registrationsPerAddressHour))
+        return text(words::kTooMany);
     Member member;
     member.id = id;
     member.passwordHash = hasher_.hash(v[1]);
@@ -241,16 +252,20 @@ std::string Service::codeHash(const std::string& code) const
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
 }
 
-Answer Service::mailCode(const std::vector<std::string>& v)
+Answer Service::mailCode(const Call& v)
 {
     // The same answer for every address, so the request tells no one who is a member.
+    // Counted before the member is looked up, so the limit tells no one either.
+    if (!withinHourlyLimit("password_change", v.client, settings_.passwordChangesPerAddressHour))
+        return text(words::kTooMany);
     const std::string id = lower_ascii(v[0]);
     if (!valid_member_id(id) || !store_.findMember(id))
         return text("ok");
     char code[9];
     std::snprintf(code, sizeof code, "%08u", unsigned(randombytes_uniform(100000000)));
-    if (!store_.putResetCode(id, codeHash(code), unix_now(), settings_.resetCodeSeconds, settings_.resetCodeAttempts,
-                             settings_.resetCodeIntervalSeconds))
+    const CodePolicy policy{settings_.resetCodeSeconds, settings_.resetCodeAttempts, settings_.resetCodeIntervalSeconds,
+                            settings_.resetCodesPerDay};
+    if (!store_.putResetCode(id, codeHash(code), unix_now(), policy))
         return text("ok");
     const std::int64_t minutes = (settings_.resetCodeSeconds + 59) / 60;
     const std::string body = std::string("토빅스 암호변경코드: ") + code + "\n\n" + "이 코드는 " +
@@ -264,49 +279,53 @@ Answer Service::mailCode(const std::vector<std::string>& v)
     return text("ok");
 }
 
-Answer Service::changePassword(const std::vector<std::string>& v)
+Answer Service::changePassword(const Call& v)
 {
     const std::string id = lower_ascii(v[0]);
     if (password_problem(v[1]) != PasswordProblem::none)
         return text(words::kPasswordRule);
-    const std::int64_t now = unix_now();
-    // Hashing the new password is costly, so it happens only while a code is waiting.
-    if (!valid_member_id(id) || !store_.hasResetCode(id, now))
+    if (!valid_member_id(id))
+        return text(words::kCodeWrong);
+    if (!withinHourlyLimit("password_change", v.client, settings_.passwordChangesPerAddressHour))
+        return text(words::kTooMany);
+    // Hashing the new password is costly, so it happens only after the code is found right.
+    const std::string code = codeHash(v[2]);
+    if (store_.checkResetCode(id, code, unix_now()) != CodeCheck::matches)
         return text(words::kCodeWrong);
     const std::string newHash = hasher_.hash(v[1]);
-    if (store_.changePassword(id, codeHash(v[2]), newHash, now) != CodeCheck::changed)
+    if (store_.changePassword(id, code, newHash, unix_now()) != CodeCheck::changed)
         return text(words::kCodeWrong);
-    throttle_.succeeded(id);
+    store_.signInSucceeded(id, v.client);
     return text("ok");
 }
 
-Answer Service::gameCoins(const std::vector<std::string>& v)
+Answer Service::gameCoins(const Call& v)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     return member ? number(member->balances.game) : text(words::kCredentials);
 }
 
-Answer Service::gradeValue(const std::vector<std::string>& v)
+Answer Service::gradeValue(const Call& v)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     return member ? number(grade(member->balances.staked)) : text(words::kCredentials);
 }
 
-Answer Service::walletCoins(const std::vector<std::string>& v)
+Answer Service::walletCoins(const Call& v)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     return member ? number(member->balances.wallet) : text(words::kCredentials);
 }
 
-Answer Service::walletAddress(const std::vector<std::string>& v)
+Answer Service::walletAddress(const Call& v)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     return member ? text(member->walletAddress) : text(words::kCredentials);
 }
 
-Answer Service::bankrollReport(const std::vector<std::string>& v)
+Answer Service::bankrollReport(const Call& v)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     if (!member)
         return text(words::kCredentials);
     const auto bankroll = parse_coins(v[2]);
@@ -316,36 +335,36 @@ Answer Service::bankrollReport(const std::vector<std::string>& v)
     return refusal_answer(store_.reportBankroll(member->id, *bankroll, *change, folder_.tableLimits(), unix_now()));
 }
 
-Answer Service::move(const std::vector<std::string>& v, MoveKind kind)
+Answer Service::move(const Call& v, MoveKind kind)
 {
-    const auto member = signIn(v[0], v[1]);
+    const auto member = signIn(v[0], v[1], v.client);
     if (!member)
         return text(words::kCredentials);
     const auto amount = parse_amount(v[2]);
     if (!amount)
         return text(words::kAmount);
-    return refusal_answer(store_.moveCoins(member->id, kind, *amount, unix_now()));
+    return refusal_answer(store_.moveCoins(member->id, kind, *amount, unix_now(), settings_.tableActiveSeconds));
 }
 
-Answer Service::walletToGame(const std::vector<std::string>& v)
+Answer Service::walletToGame(const Call& v)
 {
     return move(v, MoveKind::wallet_to_game);
 }
 
-Answer Service::gameToWallet(const std::vector<std::string>& v)
+Answer Service::gameToWallet(const Call& v)
 {
     return move(v, MoveKind::game_to_wallet);
 }
 
-Answer Service::receiverCheck(const std::vector<std::string>& v)
+Answer Service::receiverCheck(const Call& v)
 {
     return text(store_.findByAddress(v[0]) ? "1" : "0\n");
 }
 
-Answer Service::withOwnWallet(const std::vector<std::string>& v, std::size_t addressAt, std::size_t idAt,
+Answer Service::withOwnWallet(const Call& v, std::size_t addressAt, std::size_t idAt,
                               const std::function<Answer(const Member&)>& act)
 {
-    const auto member = signIn(v[idAt], v[idAt + 1]);
+    const auto member = signIn(v[idAt], v[idAt + 1], v.client);
     if (!member)
         return text(words::kCredentials);
     if (member->walletAddress != v[addressAt])
@@ -353,7 +372,7 @@ Answer Service::withOwnWallet(const std::vector<std::string>& v, std::size_t add
     return act(*member);
 }
 
-Answer Service::transfer(const std::vector<std::string>& v)
+Answer Service::transfer(const Call& v)
 {
     return withOwnWallet(v, 0, 3, [&](const Member& member) {
         const auto amount = parse_amount(v[2]);
@@ -363,27 +382,27 @@ Answer Service::transfer(const std::vector<std::string>& v)
     });
 }
 
-Answer Service::transferRecord(const std::vector<std::string>& v)
+Answer Service::transferRecord(const Call& v)
 {
     // The transfer itself wrote both history lines; this request records nothing.
     return withOwnWallet(v, 0, 3, [](const Member&) { return text("ok"); });
 }
 
-Answer Service::sentHistory(const std::vector<std::string>& v)
+Answer Service::sentHistory(const Call& v)
 {
     return withOwnWallet(v, 0, 1, [&](const Member& member) {
         return text(history_text(store_.sentFrom(member.walletAddress, kHistoryLines)));
     });
 }
 
-Answer Service::receivedHistory(const std::vector<std::string>& v)
+Answer Service::receivedHistory(const Call& v)
 {
     return withOwnWallet(v, 0, 1, [&](const Member& member) {
         return text(history_text(store_.receivedBy(member.walletAddress, kHistoryLines)));
     });
 }
 
-Answer Service::createTables(const std::vector<std::string>&)
+Answer Service::createTables(const Call&)
 {
     store_.createTables();
     return text("ok");

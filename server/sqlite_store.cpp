@@ -42,6 +42,35 @@ CREATE TABLE IF NOT EXISTS reset_codes(
   expires_at INTEGER NOT NULL,
   attempts_left INTEGER NOT NULL);
 )sql"},
+    {2, R"sql(
+CREATE TABLE IF NOT EXISTS reset_code_issues(
+  member TEXT NOT NULL,
+  issued_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS reset_code_issues_by_member ON reset_code_issues(member, issued_at);
+CREATE INDEX IF NOT EXISTS reset_code_issues_by_time ON reset_code_issues(issued_at);
+CREATE TABLE IF NOT EXISTS sign_in_failures(
+  member TEXT NOT NULL,
+  address TEXT NOT NULL,
+  failures INTEGER NOT NULL,
+  last_failure INTEGER NOT NULL,
+  blocked_until INTEGER NOT NULL,
+  PRIMARY KEY(member, address));
+CREATE INDEX IF NOT EXISTS sign_in_failures_by_time ON sign_in_failures(last_failure);
+CREATE TABLE IF NOT EXISTS requests_by_address(
+  kind TEXT NOT NULL,
+  address TEXT NOT NULL,
+  at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS requests_by_address_each ON requests_by_address(kind, address, at);
+CREATE INDEX IF NOT EXISTS requests_by_address_time ON requests_by_address(kind, at);
+CREATE TABLE IF NOT EXISTS play(
+  member TEXT PRIMARY KEY,
+  staked INTEGER NOT NULL DEFAULT 0,
+  returned INTEGER NOT NULL DEFAULT 0,
+  stake_squares REAL NOT NULL DEFAULT 0,
+  largest_stake INTEGER NOT NULL DEFAULT 0,
+  suspended INTEGER NOT NULL DEFAULT 0,
+  reported_at INTEGER NOT NULL DEFAULT 0);
+)sql"},
 };
 
 [[noreturn]] void fail(sqlite3* db, const char* what)
@@ -71,6 +100,11 @@ public:
         check(sqlite3_bind_int64(stmt_, index, value));
         return *this;
     }
+    Statement& bind(int index, double value)
+    {
+        check(sqlite3_bind_double(stmt_, index, value));
+        return *this;
+    }
     Statement& bindBlob(int index, const std::string& bytes)
     {
         check(sqlite3_bind_blob(stmt_, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT));
@@ -87,6 +121,7 @@ public:
         fail(db_, "step");
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    double real(int column) const { return sqlite3_column_double(stmt_, column); }
     std::string text(int column) const
     {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
@@ -183,6 +218,35 @@ int schema_version(sqlite3* db)
 {
     Statement statement(db, "PRAGMA user_version");
     return statement.step() ? int(statement.integer(0)) : 0;
+}
+
+Play read_play(sqlite3* db, const std::string& id)
+{
+    Statement statement(
+        db,
+        "SELECT staked, returned, stake_squares, largest_stake, suspended, reported_at FROM play WHERE member = ?1");
+    Play play;
+    if (statement.bind(1, id).step()) {
+        play.luck = {statement.integer(0), statement.integer(1), statement.real(2), statement.integer(3),
+                     statement.integer(4) != 0};
+        play.reportedAt = statement.integer(5);
+    }
+    return play;
+}
+
+void write_play(sqlite3* db, const std::string& id, const Play& play)
+{
+    Statement(db,
+              "INSERT OR REPLACE INTO play(member, staked, returned, stake_squares, largest_stake, suspended, "
+              "reported_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, id)
+        .bind(2, play.luck.staked)
+        .bind(3, play.luck.returned)
+        .bind(4, play.luck.stakeSquares)
+        .bind(5, play.luck.largestStake)
+        .bind(6, std::int64_t{play.luck.suspended})
+        .bind(7, play.reportedAt)
+        .step();
 }
 
 std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::string& address, int limit)
@@ -321,12 +385,15 @@ bool SqliteStore::addMember(const Member& member)
     return true;
 }
 
-Refusal SqliteStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now)
+Refusal SqliteStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now,
+                               std::int64_t tableActiveSeconds)
 {
     return write([&](sqlite3* db) {
         const auto member = member_where(db, "WHERE id = ?1", id);
         if (!member)
             return Refusal::unknown_member;
+        if (kind != MoveKind::grant_wallet && read_play(db, id).reportedAt > now - tableActiveSeconds)
+            return Refusal::table_running;
         const MoveResult result = move_coins(member->balances, kind, amount);
         if (result.refusal != Refusal::none)
             return result.refusal;
@@ -360,17 +427,41 @@ Refusal SqliteStore::transfer(const std::string& id, const std::string& from, co
 Refusal SqliteStore::reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
                                     const TableLimits& limits, std::int64_t now)
 {
-    return write([&](sqlite3* db) {
+    bool suspended = false;
+    const Refusal refusal = write([&](sqlite3* db) {
         const auto member = member_where(db, "WHERE id = ?1", id);
         if (!member)
             return Refusal::unknown_member;
-        const ReportResult result = bankroll_report(member->balances, bankroll, change, limits);
-        if (result.refusal != Refusal::none)
-            return result.refusal;
-        write_balances(db, id, result.after);
-        write_move(db, id, result.recharge ? "recharge" : "report", change, result.after, now);
+        const ReportPlan plan = plan_report(member->balances, read_play(db, id), bankroll, change, limits, now);
+        if (plan.writePlay)
+            write_play(db, id, plan.play);
+        // A refusal rolls back what this move wrote; a new suspension must stay.
+        suspended = plan.refusal == Refusal::reports_suspended && plan.writePlay;
+        if (plan.refusal != Refusal::none)
+            return suspended ? Refusal::none : plan.refusal;
+        write_balances(db, id, plan.result.after);
+        write_move(db, id, plan.result.recharge ? "recharge" : "report", change, plan.result.after, now);
         return Refusal::none;
     });
+    return refusal == Refusal::none && suspended ? Refusal::reports_suspended : refusal;
+}
+
+LuckRecord SqliteStore::luckRecord(const std::string& id)
+{
+    Lease lease(*this);
+    return read_play(lease.db(), id).luck;
+}
+
+bool SqliteStore::unsuspendReports(const std::string& id)
+{
+    return write([&](sqlite3* db) {
+               if (!member_where(db, "WHERE id = ?1", id))
+                   return Refusal::unknown_member;
+               Play play = read_play(db, id);
+               play.luck = LuckRecord{};
+               write_play(db, id, play);
+               return Refusal::none;
+           }) == Refusal::none;
 }
 
 Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
@@ -453,48 +544,43 @@ std::vector<TransferLine> SqliteStore::receivedBy(const std::string& address, in
 }
 
 bool SqliteStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                               std::int64_t lifetime, int attempts, std::int64_t interval)
+                               const CodePolicy& policy)
 {
+    constexpr std::int64_t kDay = 86400;
     Lease lease(*this);
     Transaction transaction(lease.db());
-    if (Statement(lease.db(), "SELECT 1 FROM reset_codes WHERE member = ?1 AND issued_at > ?2")
-            .bind(1, id)
-            .bind(2, now - interval)
-            .step())
+    Statement(lease.db(), "DELETE FROM reset_code_issues WHERE issued_at <= ?1").bind(1, now - kDay).step();
+    Statement issued(lease.db(), "SELECT count(*), max(issued_at) FROM reset_code_issues WHERE member = ?1");
+    issued.bind(1, id).step();
+    if (issued.integer(0) >= policy.perDay || (issued.integer(0) > 0 && issued.integer(1) > now - policy.interval))
         return false;
+    Statement(lease.db(), "INSERT INTO reset_code_issues(member, issued_at) VALUES (?1, ?2)")
+        .bind(1, id)
+        .bind(2, now)
+        .step();
     Statement(lease.db(),
               "INSERT OR REPLACE INTO reset_codes(member, code_hash, issued_at, expires_at, attempts_left) "
               "VALUES (?1, ?2, ?3, ?4, ?5)")
         .bind(1, id)
         .bindBlob(2, codeHash)
         .bind(3, now)
-        .bind(4, now + lifetime)
-        .bind(5, std::int64_t{attempts})
+        .bind(4, now + policy.lifetime)
+        .bind(5, std::int64_t{policy.attempts})
         .step();
     transaction.commit();
     return true;
 }
 
-bool SqliteStore::hasResetCode(const std::string& id, std::int64_t now)
-{
-    Lease lease(*this);
-    return Statement(lease.db(),
-                     "SELECT 1 FROM reset_codes WHERE member = ?1 AND expires_at > ?2 AND attempts_left > 0")
-        .bind(1, id)
-        .bind(2, now)
-        .step();
-}
+namespace {
 
-CodeCheck SqliteStore::changePassword(const std::string& id, const std::string& codeHash,
-                                      const std::string& newPasswordHash, std::int64_t now)
+// Reads the member's code; a wrong `codeHash` uses up one attempt (the caller commits).
+CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& codeHash, std::int64_t now)
 {
-    Lease lease(*this);
-    Transaction transaction(lease.db());
     std::string stored;
     std::int64_t expiresAt = 0;
     std::int64_t attemptsLeft = 0;
     {
-        Statement code(lease.db(), "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = ?1");
+        Statement code(db, "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = ?1");
         if (!code.bind(1, id).step())
             return CodeCheck::missing;
         stored = code.text(0);
@@ -503,18 +589,104 @@ CodeCheck SqliteStore::changePassword(const std::string& id, const std::string& 
     }
     const CodeDecision decision = check_code(stored, expiresAt, attemptsLeft, codeHash, now);
     if (decision.action == CodeAction::remove)
-        Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
+        Statement(db, "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
     else if (decision.action == CodeAction::spend_attempt)
-        Statement(lease.db(), "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1")
-            .bind(1, id)
-            .step();
-    if (decision.check == CodeCheck::changed)
-        Statement(lease.db(), "UPDATE members SET password_hash = ?1 WHERE id = ?2")
-            .bind(1, newPasswordHash)
-            .bind(2, id)
-            .step();
-    transaction.commit();
+        Statement(db, "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1").bind(1, id).step();
     return decision.check;
+}
+
+}  // namespace
+
+CodeCheck SqliteStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now)
+{
+    Lease lease(*this);
+    Transaction transaction(lease.db());
+    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now);
+    transaction.commit();
+    return check;
+}
+
+CodeCheck SqliteStore::changePassword(const std::string& id, const std::string& codeHash,
+                                      const std::string& newPasswordHash, std::int64_t now)
+{
+    Lease lease(*this);
+    Transaction transaction(lease.db());
+    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now);
+    if (check != CodeCheck::matches) {
+        transaction.commit();
+        return check;
+    }
+    Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
+    Statement(lease.db(), "UPDATE members SET password_hash = ?1 WHERE id = ?2")
+        .bind(1, newPasswordHash)
+        .bind(2, id)
+        .step();
+    transaction.commit();
+    return CodeCheck::changed;
+}
+
+std::int64_t SqliteStore::signInBlockedUntil(const std::string& id, const std::string& address)
+{
+    Lease lease(*this);
+    Statement statement(lease.db(), "SELECT blocked_until FROM sign_in_failures WHERE member = ?1 AND address = ?2");
+    return statement.bind(1, id).bind(2, address).step() ? statement.integer(0) : 0;
+}
+
+void SqliteStore::signInFailed(const std::string& id, const std::string& address, std::int64_t now,
+                               const SignInPolicy& policy)
+{
+    Lease lease(*this);
+    Transaction transaction(lease.db());
+    Statement(lease.db(), "DELETE FROM sign_in_failures WHERE last_failure <= ?1")
+        .bind(1, now - kForgetFailuresSeconds)
+        .step();
+    std::int64_t failures = 1;
+    {
+        Statement before(lease.db(), "SELECT failures FROM sign_in_failures WHERE member = ?1 AND address = ?2");
+        if (before.bind(1, id).bind(2, address).step())
+            failures = before.integer(0) + 1;
+    }
+    Statement(lease.db(),
+              "INSERT OR REPLACE INTO sign_in_failures(member, address, failures, last_failure, blocked_until) "
+              "VALUES (?1, ?2, ?3, ?4, ?5)")
+        .bind(1, id)
+        .bind(2, address)
+        .bind(3, failures)
+        .bind(4, now)
+        .bind(5, now + sign_in_delay(failures, policy))
+        .step();
+    transaction.commit();
+}
+
+void SqliteStore::signInSucceeded(const std::string& id, const std::string& address)
+{
+    Lease lease(*this);
+    Statement(lease.db(), "DELETE FROM sign_in_failures WHERE member = ?1 AND address = ?2")
+        .bind(1, id)
+        .bind(2, address)
+        .step();
+}
+
+bool SqliteStore::countRequest(const std::string& kind, const std::string& address, std::int64_t now,
+                               std::int64_t window, int limit)
+{
+    Lease lease(*this);
+    Transaction transaction(lease.db());
+    Statement(lease.db(), "DELETE FROM requests_by_address WHERE kind = ?1 AND at <= ?2")
+        .bind(1, kind)
+        .bind(2, now - window)
+        .step();
+    Statement count(lease.db(), "SELECT count(*) FROM requests_by_address WHERE kind = ?1 AND address = ?2");
+    count.bind(1, kind).bind(2, address).step();
+    if (count.integer(0) >= limit)
+        return false;
+    Statement(lease.db(), "INSERT INTO requests_by_address(kind, address, at) VALUES (?1, ?2, ?3)")
+        .bind(1, kind)
+        .bind(2, address)
+        .bind(3, now)
+        .step();
+    transaction.commit();
+    return true;
 }
 
 }  // namespace tovix_service

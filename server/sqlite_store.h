@@ -31,18 +31,27 @@ public:
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;
-    Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now) override;
+    Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now,
+                      std::int64_t tableActiveSeconds = 0) override;
     Refusal transfer(const std::string& id, const std::string& from, const std::string& to, std::int64_t amount,
                      std::int64_t now) override;
     Refusal reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change, const TableLimits& limits,
                            std::int64_t now) override;
+    LuckRecord luckRecord(const std::string& id) override;
+    bool unsuspendReports(const std::string& id) override;
     std::vector<TransferLine> sentFrom(const std::string& address, int limit) override;
     std::vector<TransferLine> receivedBy(const std::string& address, int limit) override;
-    bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, std::int64_t lifetime,
-                      int attempts, std::int64_t interval) override;
-    bool hasResetCode(const std::string& id, std::int64_t now) override;
+    bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
+                      const CodePolicy& policy) override;
+    CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now) override;
     CodeCheck changePassword(const std::string& id, const std::string& codeHash, const std::string& newPasswordHash,
                              std::int64_t now) override;
+    std::int64_t signInBlockedUntil(const std::string& id, const std::string& address) override;
+    void signInFailed(const std::string& id, const std::string& address, std::int64_t now,
+                      const SignInPolicy& policy) override;
+    void signInSucceeded(const std::string& id, const std::string& address) override;
+    bool countRequest(const std::string& kind, const std::string& address, std::int64_t now, std::int64_t window,
+                      int limit) override;
 
     // Lends a connection for one call; returned to the pool when it goes out of scope.
     class Lease {

@@ -34,7 +34,16 @@ struct TransferLine {
     std::int64_t at = 0;
 };
 
-enum class CodeCheck { changed, wrong, missing };
+enum class CodeCheck { changed, matches, wrong, missing };
+
+// How password-change codes are issued: each lives `lifetime` seconds for `attempts` tries; a new
+// one comes at the earliest `interval` seconds after the last, and at most `perDay` in 24 hours.
+struct CodePolicy {
+    std::int64_t lifetime = 900;
+    int attempts = 5;
+    std::int64_t interval = 60;
+    int perDay = 5;
+};
 
 // One step of a store's schema. Each store applies its numbered list in order and never changes
 // a released entry: a change to the tables is a new entry at the end.
@@ -61,6 +70,22 @@ struct CodeDecision {
 CodeDecision check_code(const std::string& storedHash, std::int64_t expiresAt, std::int64_t attemptsLeft,
                         const std::string& codeHash, std::int64_t now);
 
+// A member's play: the luck record and when the table last reported (seconds since the epoch).
+struct Play {
+    LuckRecord luck;
+    std::int64_t reportedAt = 0;
+};
+// What a bankroll report does, the same on every store: with `refusal` none the balances, the
+// move and `play` are written; with a new suspension only `play` is.
+struct ReportPlan {
+    Refusal refusal = Refusal::none;
+    ReportResult result;
+    Play play;
+    bool writePlay = false;
+};
+ReportPlan plan_report(const Balances& before, const Play& play, std::int64_t bankroll, std::int64_t change,
+                       const TableLimits& limits, std::int64_t now);
+
 // The name a coin move has in the moves history.
 const char* move_name(MoveKind kind);
 
@@ -81,27 +106,48 @@ public:
     // False when the id or the wallet address is taken.
     virtual bool addMember(const Member& member) = 0;
 
-    virtual Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now) = 0;
+    // Refuses a move between wallet and game coins while the member's table reported within the
+    // last `tableActiveSeconds` (a running table would write its bankroll over the move).
+    virtual Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now,
+                              std::int64_t tableActiveSeconds = 0) = 0;
     // Moves wallet coins from the member's own address `from` to `to`.
     virtual Refusal transfer(const std::string& id, const std::string& from, const std::string& to, std::int64_t amount,
                              std::int64_t now) = 0;
+    // Also sums the coup into the member's luck record; a coup that takes the record beyond chance
+    // is refused and suspends the member's reports until an operator lifts it.
     virtual Refusal reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
                                    const TableLimits& limits, std::int64_t now) = 0;
+    virtual LuckRecord luckRecord(const std::string& id) = 0;
+    // Lifts a suspension and starts the member's luck record afresh; false for an unknown member.
+    virtual bool unsuspendReports(const std::string& id) = 0;
 
     // Newest first, at most `limit` lines.
     virtual std::vector<TransferLine> sentFrom(const std::string& address, int limit) = 0;
     virtual std::vector<TransferLine> receivedBy(const std::string& address, int limit) = 0;
 
-    // Keeps one password-change code per member, replacing an older one; false when a code was
-    // issued less than `interval` seconds ago (that code stays).
+    // Keeps one password-change code per member, replacing an older one; false (the older code
+    // stays) when the policy allows no code yet. Codes spent or used up still count.
     virtual bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                              std::int64_t lifetime, int attempts, std::int64_t interval) = 0;
-    // True when the member holds a code that is neither expired nor used up.
-    virtual bool hasResetCode(const std::string& id, std::int64_t now) = 0;
+                              const CodePolicy& policy) = 0;
+    // `matches` when `codeHash` is the member's unexpired code, which stays; a wrong code uses up
+    // one attempt. Asked before any new password is hashed.
+    virtual CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now) = 0;
     // Spends the member's unexpired code if it equals `codeHash` and sets the new password hash in
     // the same transaction; a wrong code uses up one attempt.
     virtual CodeCheck changePassword(const std::string& id, const std::string& codeHash,
                                      const std::string& newPasswordHash, std::int64_t now) = 0;
+
+    // Failed password checks of one member from one client address: until when the next check
+    // from there waits (seconds since the epoch; 0 for no wait).
+    virtual std::int64_t signInBlockedUntil(const std::string& id, const std::string& address) = 0;
+    virtual void signInFailed(const std::string& id, const std::string& address, std::int64_t now,
+                              const SignInPolicy& policy) = 0;
+    virtual void signInSucceeded(const std::string& id, const std::string& address) = 0;
+
+    // Counts one request of `kind` from `address`; false, and not counted, when `limit` such
+    // requests came in the last `window` seconds.
+    virtual bool countRequest(const std::string& kind, const std::string& address, std::int64_t now,
+                              std::int64_t window, int limit) = 0;
 };
 
 }  // namespace tovix_service

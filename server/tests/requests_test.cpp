@@ -150,19 +150,19 @@ TEST_F(Requests, WrongPasswordReadsNothing)
         EXPECT_TRUE(is_failure_word(request(path, kId, "wrong#77"))) << path;
 }
 
-TEST_F(Requests, RepeatedFailedLoginsLockTheIdForAWhile)
+TEST_F(Requests, RepeatedFailedLoginsWaitOnlyForTheirOwnAddress)
 {
     join(kId, kPassword);
-    EXPECT_EQ(request("/member_a.php", kId, kPassword), "0\n");  // this password is now known as verified
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(request("/member_check2.php", kId, "guess#" + std::to_string(i)), "0\n");
-    // Locked: even the right password answers as a wrong one, except from the member's
-    // running game whose password was verified a moment ago.
-    EXPECT_EQ(request("/member_a.php", kId, kPassword), "0\n");
-    join(kOtherId, kOtherPassword);
-    for (int i = 0; i < 5; ++i)
-        request("/member_check2.php", kOtherId, "guess#" + std::to_string(i));
-    EXPECT_EQ(request("/member_check2.php", kOtherId, kOtherPassword), "0\n");
+    const auto check = [&](const std::string& password, const std::string& client) {
+        return service->get("/member_check2.php", {{"id", kId}, {"mqyxx", password}}, client);
+    };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(check("guess#" + std::to_string(i), "127.0.0.2"), "0\n");
+    // The guessing address now waits: even the right password answers as a wrong one there,
+    // while the member signs in from anywhere else.
+    EXPECT_EQ(check(kPassword, "127.0.0.2"), "0\n");
+    EXPECT_EQ(check(kPassword, "127.0.0.3"), "1\n");
+    EXPECT_EQ(check(kPassword, "127.0.0.1"), "1\n");
 }
 
 TEST_F(Requests, MovesBetweenWalletAndGameWithEveryRefusal)
@@ -323,11 +323,12 @@ TEST_F(Requests, TableLimitsComeFromTheConfigurationText)
 {
     join(kId, kPassword);
     EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "0"}}), "ok");
-    // Limits of 1,000 on every box: a Banker 6 pays 1,500 + 13,000, the pairs 24,000, the Picture 9,000.
+    // Limits of 1,000 on every box: 7,000 staked, a Banker 6 pays 1,500 + 13,000, the pairs
+    // 24,000, the Picture 9,000.
     std::ofstream(folder.path() / "listbox4.txt")
         << "tovix\nhttp://127.0.0.1:18420\nnone\n100\n1000\n1000\n1000000\nversion 1.8\nx\ny\n";
-    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "47501"}})));
-    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "47500"}}), "ok");
+    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, kPassword, {{"mqyxa", "1040501"}, {"levelx", "47501"}})));
+    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1040500"}, {"levelx", "47500"}}), "ok");
     EXPECT_EQ(service->get("/listbox4.txt", {}).substr(0, 6), "tovix\n");
 }
 

@@ -148,11 +148,53 @@ TEST(Transfers, MoveExactlyTheAmountOrNothing)
     }
 }
 
-TEST(BankrollReport, LargestCoupReturnWithTheDefaultLimits)
+TEST(BankrollReport, LargestReturnOfAStakeWithinTheLimits)
 {
-    // Banker 6 with a full Banker box (1.5 million) and Super 6 (13 million), both pairs
-    // (24 million) and the Picture (9 million).
-    EXPECT_EQ(largest_coup_return(TableLimits{}), 47500000);
+    const struct {
+        std::int64_t stake;
+        std::optional<std::int64_t> most;
+    } cases[] = {
+        {0, 0},
+        {1000, 13000},            // all on Super 6
+        {1000000, 13000000},      // Super 6 full
+        {2000000, 25000000},      // and one pair
+        {4000000, 46000000},      // Super 6, both pairs, Picture
+        {5000000, 47500000},      // and the Banker box: a Banker 6 pays it 1.5x
+        {7000000, 47500000},      // every box full: Player and Tie lose with a Banker 6
+        {7000001, std::nullopt},  // more than the boxes hold
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tovix_contract::largest_return_for_stake(c.stake, 1000000, 1000000), c.most) << c.stake;
+    // With side boxes closed, a tie returns both main stakes; a win doubles one.
+    EXPECT_EQ(tovix_contract::largest_return_for_stake(2000, 1000, 0), 2000);
+    EXPECT_EQ(tovix_contract::largest_return_for_stake(1000, 1000, 0), 2000);
+}
+
+TEST(LuckGuard, HonestStreaksPassAndAClaimedRunOfBestCoupsIsStopped)
+{
+    // Three Super 6 wins in a row from the very first coup: rare luck, still within chance.
+    LuckRecord lucky;
+    for (int i = 0; i < 3; ++i)
+        lucky = with_coup(lucky, 1000000, 13000000);
+    EXPECT_FALSE(beyond_chance(lucky));
+    // A client claiming the best return of a full table every coup is stopped within a few dozen coups.
+    LuckRecord cheat;
+    int coups = 0;
+    while (!beyond_chance(cheat) && coups < 1000) {
+        cheat = with_coup(cheat, 7000000, 47500000);
+        ++coups;
+    }
+    EXPECT_LT(coups, 40);
+    EXPECT_GT(coups, 3);
+}
+
+TEST(SignInDelay, DoublesAfterTheFreeFailuresUpToTheLongest)
+{
+    const SignInPolicy policy{5, 3600};
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{1, 0},   {5, 0},     {6, 1},     {7, 2},
+                                                           {10, 16}, {17, 2048}, {18, 3600}, {1000, 3600}};
+    for (const auto& [failures, delay] : cases)
+        EXPECT_EQ(sign_in_delay(failures, policy), delay) << failures;
 }
 
 TEST(BankrollReport, AcceptsWhatACoupCanGiveAndRefusesTheRest)
@@ -170,7 +212,16 @@ TEST(BankrollReport, AcceptsWhatACoupCanGiveAndRefusesTheRest)
         {"a coup without a stake", {100000, 0, 0}, 100000, 0, Refusal::none, 100000, 0},
         {"bankroll grew by more than the credit", {100000, 0, 0}, 130001, 30000, Refusal::impossible_report, 100000, 0},
         {"credit above any coup's return", {0, 0, 0}, 47500001, 47500001, Refusal::impossible_report, 0, 0},
-        {"the largest return", {2000000, 0, 0}, 47500000, 47500000, Refusal::none, 47500000, 2000000},
+        {"the largest return", {7000000, 0, 0}, 47500000, 47500000, Refusal::none, 47500000, 7000000},
+        {"a credit more than its stake can bring",
+         {2000000, 0, 0},
+         47500000,
+         47500000,
+         Refusal::impossible_report,
+         2000000,
+         0},
+        {"a Super 6 win of its whole stake", {2000000, 0, 0}, 2012000, 13000, Refusal::none, 2012000, 1000},
+        {"one coin more than that", {2000000, 0, 0}, 2012001, 13001, Refusal::impossible_report, 2000000, 0},
         {"negative bankroll", {100, 0, 0}, -1, 0, Refusal::impossible_report, 100, 0},
         {"bankroll beyond 32 bits", {100, 0, 0}, kMaxCoins + 1, 0, Refusal::impossible_report, 100, 0},
         {"recharge from below", {999999, 0, 7}, 1000000, 0, Refusal::none, 1000000, 7},

@@ -185,9 +185,11 @@ ServiceProcess::~ServiceProcess()
         stop();
 }
 
-std::pair<int, std::string> ServiceProcess::fetch(const std::string& target) const
+std::pair<int, std::string> ServiceProcess::fetch(const std::string& target, const std::string& from) const
 {
     httplib::Client client("127.0.0.1", port_);
+    if (!from.empty())
+        client.set_interface(from);
     client.set_url_encode(false);
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
@@ -198,7 +200,8 @@ std::pair<int, std::string> ServiceProcess::fetch(const std::string& target) con
 }
 
 std::string ServiceProcess::get(const std::string& path,
-                                std::initializer_list<std::pair<std::string, std::string>> keys) const
+                                std::initializer_list<std::pair<std::string, std::string>> keys,
+                                const std::string& client) const
 {
     std::string target = path;
     char separator = '?';
@@ -206,7 +209,7 @@ std::string ServiceProcess::get(const std::string& path,
         target += separator + key + "=" + encode(value);
         separator = '&';
     }
-    return fetch(target).second;
+    return fetch(target, client).second;
 }
 
 int ServiceProcess::stop()

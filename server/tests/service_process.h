@@ -76,10 +76,12 @@ public:
 
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
-    // Status and body of a GET of `target` (path and encoded query, sent as they are).
-    std::pair<int, std::string> fetch(const std::string& target) const;
+    // Status and body of a GET of `target` (path and encoded query, sent as they are), from the
+    // loopback address `client` (127.0.0.1 unless given): each 127.0.0.x is another client.
+    std::pair<int, std::string> fetch(const std::string& target, const std::string& client = "") const;
     // The body of a request of `path` with `keys` percent-encoded as the client encodes them.
-    std::string get(const std::string& path, std::initializer_list<std::pair<std::string, std::string>> keys) const;
+    std::string get(const std::string& path, std::initializer_list<std::pair<std::string, std::string>> keys,
+                    const std::string& client = "") const;
     // SIGTERM, then the exit status (0 after a clean stop).
     int stop();
     void kill9();
