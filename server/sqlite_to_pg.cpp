@@ -110,6 +110,15 @@ StoreTotals migrate_sqlite_to_postgresql(const DataFolder& from, const std::stri
                      "$3, $4, $5, $6)",
                      {v[0], v[1], v[2], v[3], v[4], v[5]});
              });
+    // Luck records and suspensions hold across hosts, so they move too; short-lived counts do not.
+    each_row(source.get(),
+             "SELECT member, staked, returned, stake_squares, largest_stake, suspended, reported_at FROM play",
+             [&](const auto& v) {
+                 target.exec(
+                     "INSERT INTO play(member, staked, returned, stake_squares, largest_stake, suspended, "
+                     "reported_at) VALUES ($1, $2, $3, $4::double precision, $5, $6, $7)",
+                     {v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+             });
     target.exec("INSERT INTO shared_secrets(name, value) VALUES ('reset_code_key', $1) ON CONFLICT (name) DO NOTHING",
                 {PgParam::bytes(from.secretKey())});
 

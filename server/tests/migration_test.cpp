@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace service_test {
 namespace {
 
@@ -71,6 +73,16 @@ TEST(Migrations, ASqliteFolderMovesIntoPostgresqlWithTheSameRows)
     const fs::path data = folder.path() / "data";
     fs::copy(kFixture, data);
     fs::permissions(data, fs::perms::owner_all);
+    // A suspended member's luck record, written after the folder's schema is brought up to date.
+    ASSERT_EQ(run_tool({"member", "show", "--data", data.string(), "--id", "bob@example.com"}), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "tovix.sqlite3").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO play(member, staked, returned, stake_squares, largest_stake, suspended, "
+                           "reported_at) VALUES ('bob@example.com', 5000, 9000, 12500000.5, 3000, 1, 1797284067)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
     const auto before = every_row(StoreReader(data));
     const std::string database = shared_cluster().newDatabase();
     std::string output;
@@ -86,6 +98,10 @@ TEST(Migrations, ASqliteFolderMovesIntoPostgresqlWithTheSameRows)
     const fs::path host = folder.path() / "host";
     init_data(host, "", database);
     EXPECT_EQ(every_row(StoreReader(host)), before);
+    EXPECT_EQ(
+        StoreReader(host).text("SELECT member || '|' || staked || '|' || returned || '|' || stake_squares || '|' || "
+                               "largest_stake || '|' || suspended FROM play"),
+        "bob@example.com|5000|9000|12500000.5|3000|1");
     ServiceProcess service(host);
     expect_served(service);
 }
