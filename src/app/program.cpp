@@ -40,6 +40,7 @@ void Program::setUpApplication()
 
 void Program::start()
 {
+    service = start_local_service(desktop);
     form.FormCreate();
     window.sync();
     window.show();

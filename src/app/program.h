@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "platform/hotkeys.h"
 #include "platform/qt_desktop.h"
+#include "service/local_service.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,9 +23,12 @@ struct Program {
 
     // The application's title and font; once, after the QApplication exists.
     static void setUpApplication();
-    // Creates the table (FormCreate) and shows the window; its first show runs FormShow.
+    // Starts the local service where it is needed, creates the table (FormCreate) and shows
+    // the window; its first show runs FormShow.
     void start();
 
+    // The local service this run started; stopped last, when the program ends.
+    std::unique_ptr<LocalService> service;
     QtDesktop desktop;
     TForm1 form;
     MainWindow window;

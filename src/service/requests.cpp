@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 namespace {
-const QString kLocalService = QStringLiteral("http://127.0.0.1:18420");
+constexpr int kLocalServicePort = 18420;
 
 using Keys = QStringList;
 const Keys kMember{"id", "mqyxx"};
@@ -69,12 +69,30 @@ QString percentEncode(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QString defaultHomeUrl()
+QString homeUrlSetting()
 {
     QString url = qEnvironmentVariable("TOVIX_HOME_URL").trimmed();
     while (url.endsWith(u'/'))
         url.chop(1);
-    return url.isEmpty() ? kLocalService : url;
+    return url;
+}
+
+int localServicePort()
+{
+    bool number = false;
+    const int port = qEnvironmentVariable("TOVIX_LOCAL_SERVICE_PORT").trimmed().toInt(&number);
+    return number && port > 0 && port <= 65535 ? port : kLocalServicePort;
+}
+
+QString localServiceUrl()
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(localServicePort());
+}
+
+QString defaultHomeUrl()
+{
+    const QString url = homeUrlSetting();
+    return url.isEmpty() ? localServiceUrl() : url;
 }
 
 QString withoutLineBreaks(const QString& answer)

@@ -49,6 +49,12 @@ QString requestUrl(const QString& base, Request request, const QStringList& valu
 // UTF-8 bytes, each one outside A-Z a-z 0-9 - . _ ~ written as %XX with upper-case hex.
 QString percentEncode(const QString& value);
 
+// The setting TOVIX_HOME_URL without blanks or a closing "/"; "" when it is not set.
+QString homeUrlSetting();
+// The loopback port of the local reference service: 18420, unless the setting
+// TOVIX_LOCAL_SERVICE_PORT names another (tests use a free one).
+int localServicePort();
+QString localServiceUrl();
 // The service's address: the setting TOVIX_HOME_URL, else the local reference service.
 QString defaultHomeUrl();
 

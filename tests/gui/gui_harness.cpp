@@ -1,10 +1,12 @@
 #include "gui_harness.h"
 
 #include "platform/program_folder.h"
+#include "service/local_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 
@@ -71,6 +73,20 @@ std::string test_configuration(const QString& serviceUrl)
     return QStringLiteral("tovix\r\n%1\r\n\r\n1000\r\n1000000\r\n1000000\r\n0\r\nversion 1.8\r\n\r\n문의: tovix\r\n")
         .arg(serviceUrl)
         .toStdString();
+}
+
+LocalServiceSettings::LocalServiceSettings(const QString& dataHome, int port, const QByteArray& homeUrl)
+    : homeUrl("TOVIX_HOME_URL", homeUrl),
+      dataHome("XDG_DATA_HOME", QFile::encodeName(dataHome)),
+      port("TOVIX_LOCAL_SERVICE_PORT", QByteArray::number(port)),
+      path("PATH",
+           QFile::encodeName(QFileInfo(qEnvironmentVariable("TOVIX_SERVICE")).absolutePath()) + ':' + qgetenv("PATH"))
+{
+}
+
+QString LocalServiceSettings::dataFolder() const
+{
+    return local_service_data_folder();
 }
 
 ProgramFixture::ProgramFixture(bool withLogin)

@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "game/coup.h"
+#include "loopback.h"
 #include "scripted_server.h"
 
 #include <QMessageBox>
@@ -46,6 +47,20 @@ private:
 // The configuration text the test service publishes: the table's default limits, no
 // recharge, this program's version, and its own address for the scripts.
 std::string test_configuration(const QString& serviceUrl);
+
+// The settings of a program that talks to the local service: no TOVIX_HOME_URL unless `homeUrl`
+// is given, the service's port, $XDG_DATA_HOME in `dataHome`, and the tovix-service of the build
+// ($TOVIX_SERVICE) on PATH.
+struct LocalServiceSettings {
+    LocalServiceSettings(const QString& dataHome, int port, const QByteArray& homeUrl = {});
+    // This user's data folder of the service under those settings.
+    QString dataFolder() const;
+
+    ScopedSetting homeUrl;
+    ScopedSetting dataHome;
+    ScopedSetting port;
+    ScopedSetting path;
+};
 
 // The program with a temporary game folder and a service on loopback (TOVIX_HOME_URL) that
 // confirms every bankroll report, started and past its first show.

@@ -2,18 +2,22 @@
 // loopback with a fresh data folder. Each start of the program runs in a child process of its
 // own (a start ends its process when the player leaves); the parent owns the service.
 #include "gui_harness.h"
+#include "loopback.h"
 
 #include "account/login_window.h"
 #include "app/number_text.h"
 #include "game/coup.h"
 #include "game/coup_fields.h"
 #include "game/payout.h"
+#include "service/requests.h"
+#include "service/web_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -26,11 +30,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <deque>
 
@@ -64,27 +63,11 @@ QString member_value(const QString& data, const QString& id, const QString& key)
 
 // ---- The parent: the service and the starts of the program -----------------------------------
 
-// A loopback port that was free a moment ago.
-int free_port()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
-}
-
 class ServiceRun {
 public:
     ServiceRun()
     {
-        port_ = free_port();
+        port_ = free_loopback_port();
         url_ = QStringLiteral("http://127.0.0.1:%1").arg(port_);
         service_tool({"init", "--data", data(), "--public-url", url_, "--password-cost", "minimum"});
     }
@@ -613,6 +596,51 @@ TEST_F(LoginServiceChild, ServiceStopped)
     QTest::qWait(300);
     EXPECT_TRUE(answerer->questions.isEmpty());
     EXPECT_TRUE(QFile::exists(program->form.gameFile(QStringLiteral("msg.txt"))));
+}
+
+// The game started with no service and no TOVIX_HOME_URL, as from the menu after installing it:
+// it makes this user's data folder, starts the service, plays on it, and stops it at its end.
+// One start, in this process: the player does not leave, so the process goes on.
+class LocalServiceFirstStart : public LoginServiceChild {
+protected:
+    LocalServiceFirstStart() : settings(dataHome.path(), free_loopback_port())
+    {
+        program.reset();
+        program = std::make_unique<Program>(folder.path());
+    }
+    void SetUp() override
+    {
+        if (env("TOVIX_SERVICE").isEmpty())
+            GTEST_SKIP() << "no tovix-service built";
+    }
+
+    QTemporaryDir dataHome;
+    LocalServiceSettings settings;
+};
+
+TEST_F(LocalServiceFirstStart, StartsTheServicePlaysOnItAndStopsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLogin(QMessageBox::Yes, [&] {
+        registerMember(kAlpha, QStringLiteral("alphapass1"));
+        logIn(kAlpha, QStringLiteral("alphapass1"));
+        press(QStringLiteral("game_run"));
+    }));
+    ASSERT_NE(program->service, nullptr);
+    ASSERT_TRUE(wait_until([&] { return !answerer->questions.isEmpty(); }, 60000)) << "no game-mode question";
+    holdRoundCycle();
+    EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join(u'|').toStdString();
+    EXPECT_EQ(label(QStringLiteral("proname")), QStringLiteral("토빅스 Tovix"));
+    // A new member's first coins come from the recharge.
+    ASSERT_TRUE(tableShows(QStringLiteral("SpeedButton16")));
+    click(QStringLiteral("SpeedButton16"));
+    EXPECT_TRUE(wait_until([&] { return state().mycash == 1000000; }, 20000)) << state().mycash;
+
+    const qint64 service = program->service->processId();
+    ASSERT_GT(service, 0);
+    program.reset();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(service)));
+    EXPECT_TRUE(GetWebPage(localServiceUrl() + QStringLiteral("/listbox4.txt")).isEmpty());
+    EXPECT_EQ(member_value(settings.dataFolder(), kAlpha, QStringLiteral("game coins")), QStringLiteral("1000000"));
 }
 
 }  // namespace

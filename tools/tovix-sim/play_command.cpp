@@ -7,6 +7,7 @@
 #include "app/tform1.h"
 #include "game/round_cycle.h"
 #include "platform/quiet_desktop.h"
+#include "service/local_service.h"
 #include "service/requests.h"
 #include "storage/file_batch.h"
 #include "storage/file_io.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -288,6 +290,15 @@ int run_play(const QStringList& args)
     }
 
     PlayDesktop desktop(options.newGame ? Desktop::Answer::Yes : Desktop::Answer::No);
+    // With the service, as the game: the local one is started when no address is set and none
+    // answers; a start that fails is noted and play goes on without it.
+    std::unique_ptr<LocalService> service;
+    if (!options.bankroll) {
+        service = start_local_service(desktop);
+        if (!desktop.lastMessage.isEmpty())
+            std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(desktop.lastMessage.simplified()));
+        desktop.lastMessage.clear();
+    }
     TForm1 form(desktop, QDir(options.folder).absolutePath());
     Player player(form, options, [&desktop] { return desktop.lastMessage; });
     QJsonObject result;
