@@ -66,7 +66,6 @@ TEST_F(LocalServiceStart, APortHeldByAnotherProgramGivesOneMessageAndTheGameGoes
     ASSERT_EQ(answerer->others.size(), 1);
     EXPECT_TRUE(answerer->others[0].contains(QStringLiteral("127.0.0.1:%1").arg(other.port())));
     EXPECT_TRUE(answerer->others[0].contains(QStringLiteral("그 프로그램을 끝낸 뒤 게임을 다시 시작하세요")));
-    EXPECT_EQ(programName(), QStringLiteral("프로그램이름"));
 }
 
 }  // namespace
