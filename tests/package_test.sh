@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package of this build: made, its contents and dependencies checked, lintian run, unpacked into
-# a throwaway root and tovix-sim run from there. Usage: package_test.sh <build dir> <has service 0|1>
+# a throwaway root, and tovix-sim and the game run from there. Usage: package_test.sh <build dir> <has service 0|1>
 set -euo pipefail
+# The game needs an X server; without one the test runs on a virtual one.
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 build=$1
 has_service=$2
 work=$(mktemp -d)
@@ -35,4 +37,51 @@ icon="$work/root/usr/share/icons/hicolor/256x256/apps/tovix.png"
 [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "the icon is no PNG"; exit 1; }
 out=$("$work/root/usr/bin/tovix-sim" exact --decks 8)
 grep -q '"banker":' <<<"$out" || { echo "tovix-sim exact printed: $out"; exit 1; }
+
+# The installed game plays at once: with a fresh HOME, no TOVIX_HOME_URL and no service running, it
+# makes the user's service data folder, starts the package's tovix-service (found on PATH, as
+# /usr/bin is), reads its configuration, and stops the service when the player closes the login window.
+if [ "$has_service" = 1 ]; then
+  free_port() {
+    local port
+    for _ in $(seq 50); do
+      port=$((20000 + RANDOM % 40000))
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return 0; }
+    done
+    return 1
+  }
+  port=$(free_port)
+  home=$work/home
+  data=$home/.local/share/tovix-service
+  mkdir -p "$home"
+  env -u TOVIX_HOME_URL -u TOVIX_GAME_FOLDER -u TOVIX_CONFIG_FOLDER -u XDG_DATA_HOME -u XDG_CONFIG_HOME \
+    HOME="$home" TOVIX_LOCAL_SERVICE_PORT="$port" PATH="$work/root/usr/bin:$PATH" QT_QPA_PLATFORM=xcb \
+    "$work/root/usr/games/tovix" >"$work/game.log" 2>&1 &
+  game=$!
+  login=
+  for _ in $(seq 600); do
+    login=$(xdotool search --all --onlyvisible --pid "$game" --name "로그인" 2>/dev/null | head -1) || true
+    [ -n "$login" ] && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$login" ] || { kill "$game" 2>/dev/null || true; echo "the game showed no login window"; cat "$work/game.log"; exit 1; }
+  [ -f "$data/service.conf" ] || { kill "$game"; echo "no service data folder in $data"; exit 1; }
+  grep -q "GET /listbox4.txt 200" "$data/access.log" || { kill "$game"; echo "the game read no configuration"; exit 1; }
+
+  # Asked again every two seconds: a close that comes while the window is still starting is not taken.
+  for i in $(seq 0 299); do
+    kill -0 "$game" 2>/dev/null || break
+    [ $((i % 20)) = 0 ] && "$build/tests/x_client" close "$login"
+    sleep 0.1
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    kill "$game"; echo "the game did not end when its login window closed"; cat "$work/game.log"; exit 1
+  fi
+  wait "$game" || { echo "the game ended with status $?"; cat "$work/game.log"; exit 1; }
+  grep -q "tovix-service: stopped" "$data/service.log" || { echo "the service was not stopped"; exit 1; }
+  if pgrep -f -- "--data $data" >/dev/null; then
+    echo "a service was left running on $data"; exit 1
+  fi
+fi
 echo "package ok: $(basename "$deb")"

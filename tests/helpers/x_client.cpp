@@ -3,6 +3,8 @@
 //   x_client grab 1,2,8   holds Ctrl+F1, F2, F8 on the root window (every lock state), prints
 //                         "grabbed <keys it got>" and every key press the grabs bring
 // It prints "ready" once set up and runs until it is ended.
+//   x_client close ID     asks the window ID to close, as a window manager's close button does,
+//                         and ends
 #include "platform/x11_keys.h"
 
 #include <xcb/xcb.h>
@@ -83,14 +85,37 @@ std::string key_name(const X11Keymap& keymap, const xcb_key_press_event_t& event
     return name;
 }
 
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+void ask_to_close(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const bool focus = argc == 2 && std::strcmp(argv[1], "focus") == 0;
     const bool grabbing = argc == 3 && std::strcmp(argv[1], "grab") == 0;
-    if (!focus && !grabbing) {
-        std::fprintf(stderr, "usage: x_client focus | x_client grab 1,2,8\n");
+    const bool closing = argc == 3 && std::strcmp(argv[1], "close") == 0;
+    if (!focus && !grabbing && !closing) {
+        std::fprintf(stderr, "usage: x_client focus | x_client grab 1,2,8 | x_client close WINDOW\n");
         return 2;
     }
     int screenNumber = 0;
@@ -98,6 +123,11 @@ int main(int argc, char** argv)
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "x_client: no X server\n");
         return 1;
+    }
+    if (closing) {
+        ask_to_close(connection, xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
+        xcb_disconnect(connection);
+        return 0;
     }
     xcb_screen_t* screen = screen_of(connection, screenNumber);
     const X11Keymap keymap(connection);
