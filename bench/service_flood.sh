@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How long an honest first sign-in (one argon2id check) takes while eight other clients, each on
 # its own loopback address, register accounts as fast as they can. Usage:
-#   bench/service_flood.sh [build folder] [seconds] [registrations per address and hour]
+#   [FLOODERS=8] bench/service_flood.sh [build folder] [seconds] [registrations per address and hour]
 # A large third argument leaves the hashing queue alone to keep sign-ins moving.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +33,7 @@ for i in $(seq "$members"); do
 done
 
 # Eight clients register new accounts without pause.
-for c in $(seq 2 9); do
+for c in $(seq 2 $((1 + ${FLOODERS:-8}))); do
   (n=0; while :; do
      n=$((n + 1))
      curl -sS -o /dev/null --interface "127.0.0.$c" "$url/member_join.php?id=f$c-$n%40example.com&mqyxx=password1" || true

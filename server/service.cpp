@@ -173,11 +173,14 @@ std::optional<Member> Service::signIn(const std::string& rawId, const std::strin
     if (verified_.recall(id, member->passwordHash, password, steadyNow))
         return member;
     const std::int64_t now = unix_now();
-    if (store_.signInBlockedUntil(id, client) > now)
+    // 0 when this address has no failures of this id to forget.
+    const std::int64_t blockedUntil = store_.signInBlockedUntil(id, client);
+    if (blockedUntil > now)
         return std::nullopt;
     if (hasher_.verify(member->passwordHash, password)) {
         verified_.remember(id, member->passwordHash, password, steadyNow);
-        store_.signInSucceeded(id, client);
+        if (blockedUntil > 0)
+            store_.signInSucceeded(id, client);
         return member;
     }
     store_.signInFailed(id, client, now, {settings_.loginFailuresAllowed, settings_.loginDelayMaxSeconds});

@@ -671,6 +671,14 @@ bool SqliteStore::countRequest(const std::string& kind, const std::string& addre
                                std::int64_t window, int limit)
 {
     Lease lease(*this);
+    // A flood already over its limit is refused without taking the write lock from everyone else.
+    {
+        Statement already(lease.db(),
+                          "SELECT count(*) FROM requests_by_address WHERE kind = ?1 AND address = ?2 AND at > ?3");
+        already.bind(1, kind).bind(2, address).bind(3, now - window).step();
+        if (already.integer(0) >= limit)
+            return false;
+    }
     Transaction transaction(lease.db());
     Statement(lease.db(), "DELETE FROM requests_by_address WHERE kind = ?1 AND at <= ?2")
         .bind(1, kind)
