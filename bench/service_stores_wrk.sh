@@ -26,7 +26,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The cluster: trust authentication on loopback, its own socket folder, a port of its own.
-pg_port=18590
+# Ports of their own, away from other services that may run on this machine.
+base=$((20000 + RANDOM % 20000))
+pg_port=$((base + 90))
 mkdir -p "$work/pg/socket"
 [ "$(id -u)" -eq 0 ] && chown -R postgres: "$work/pg"
 "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -U postgres -E UTF8 --locale=C >/dev/null
@@ -42,7 +44,11 @@ host() {
   echo "connections_per_address = 1000" >>"$data/service.conf"
   "$service" serve --data "$data" --listen "127.0.0.1:$port" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return; sleep 0.1; done
+  for _ in $(seq 100); do
+    kill -0 "${pids[-1]}" 2>/dev/null || { echo "tovix-service did not start on port $port" >&2; exit 1; }
+    (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return
+    sleep 0.1
+  done
 }
 
 # Members a, b, c, d joined through port $1 with coins granted through data folder $2.
@@ -78,22 +84,22 @@ one_host() {
 echo "$(nproc) cores, ${seconds}s per run, wrk on loopback"
 report store request "requests/s" p99
 
-host sqlite 18501
-members 18501 sqlite
-one_host "SQLite, one host" 18501
+host sqlite $((base + 1))
+members $((base + 1)) sqlite
+one_host "SQLite, one host" $((base + 1))
 
-host pg1 18511 "$database"
-members 18511 pg1
-one_host "PostgreSQL, one host" 18511
+host pg1 $((base + 11)) "$database"
+members $((base + 11)) pg1
+one_host "PostgreSQL, one host" $((base + 11))
 
 # The second host joins the same database; both are loaded at once, 32 + 32 connections of
 # balance requests, then 8 + 8 of transfers (a -> b on one host, c -> d on the other).
-host pg2 18512 "$database"
+host pg2 $((base + 12)) "$database"
 for kind in balance transfers; do
   if [ "$kind" = balance ]; then
-    first=(32 "$(balance_url 18511 a)"); second=(32 "$(balance_url 18512 c)")
+    first=(32 "$(balance_url $((base + 11)) a)"); second=(32 "$(balance_url $((base + 12)) c)")
   else
-    first=(8 "$(transfer_url 18511 a b)"); second=(8 "$(transfer_url 18512 c d)")
+    first=(8 "$(transfer_url $((base + 11)) a b)"); second=(8 "$(transfer_url $((base + 12)) c d)")
   fi
   measure "${first[@]}" >"$work/first" &
   measure "${second[@]}" >"$work/second"
