@@ -4,6 +4,7 @@
 #include "game/payout.h"
 #include "game/round_cycle.h"
 #include "platform/hotkeys.h"
+#include "training/training_state.h"
 
 #include <QString>
 
@@ -47,6 +48,8 @@ public:
     using Handler = void (TForm1::*)();
 
     TableState state;
+    // The training centre beside the table; the table's rules never read it.
+    TrainingState training;
 
     // Runs one handler as the event loop does: an error ends the handler and is shown by
     // the application-wide error report; the program goes on.
@@ -197,6 +200,15 @@ public:
     void reset_but_mycashClick();
     void IniPropStorage1RestoreProperties(QObject* Sender);
 
+    // ---- Training centre (training/training_handlers.cpp) --------------------------------------
+    void trainingButtonClick();  // opens or closes the panel (the header button, F9)
+    void trainingTabChanged(int tab);
+    void resetStatisticsClick();
+    void exportCoupsClick();
+    // The coup log as CSV text, and written to `path`; throws TovixError in Korean.
+    QByteArray coupLogCsv() const;
+    void exportCoups(const QString& path);
+
     // The folder of the game files, and a file in it.
     const QString& gameFolder() const { return folder_; }
     QString gameFile(const QString& name) const;
@@ -312,6 +324,24 @@ private:
     void restoreTableState();
     void restorePictures();
     void restoreShoe();
+
+    // Training helpers (training/training_handlers.cpp).
+    void startTrainingShoe();
+    void forgetTrainingShoe();
+    void seeCard(int code);
+    // Counts the card in a table slot (0..5) as seen once it is face up.
+    void seeTableCard(int slot);
+    // The unseen cards by rank; none when the cards seen in this shoe are not known.
+    std::optional<RankCounts> unseenCards();
+    // Computes the odds of the next coup when the unseen cards changed.
+    void refreshOdds();
+    // Keeps the unseen cards and the odds shown for the coup about to be dealt.
+    void noteDeal();
+    // Appends the announced coup to the log.
+    void recordCoup();
+    // Puts the log's new lines and the training state in the open batch.
+    void saveTraining();
+    void loadTraining();
 
     // Hotkeys: identifiers of Ctrl+F1..F6 and F8 (there is no seventh), registered in
     // FormCreate and released in FormDestroy.

@@ -44,6 +44,7 @@ void TForm1::BitBtn1Click()
     pauseSteps(4);
     showCard(burnSlots[0], first);
     burnSlots[0].visible = true;
+    seeCard(first);
 
     const int burnt = burn_count(first);
     for (int j = 1; j <= mostBurnt; ++j) {
@@ -55,8 +56,11 @@ void TForm1::BitBtn1Click()
 
     takeFrontCard();  // the first card; a reset during the pauses leaves none, which is reported
     for (int j = 1; j <= mostBurnt; ++j) {
-        if (burnt >= j)
-            showCard(burnSlots[j], takeFrontCard());
+        if (burnt >= j) {
+            const int code = takeFrontCard();
+            showCard(burnSlots[j], code);
+            seeCard(code);
+        }
         stepPause();
     }
     auto rng = newGenerator();
@@ -80,4 +84,5 @@ void TForm1::openBetting()
     state.autogame1 = true;
     state.autogame11 = false;
     state.Panel2 = true;
+    refreshOdds();
 }

@@ -35,6 +35,7 @@ void TForm1::Button1Click()
     for (PictureSlot& slot : state.Image31_36)
         slot.visible = false;
     Button19Click();
+    noteDeal();
 
     // Every card field is written, dealt or 0; on a damaged entry the cards dealt before it stay.
     Coup coup;
@@ -130,6 +131,7 @@ void TForm1::showCard(PictureSlot& slot, int code)
 void TForm1::reveal(int slot)
 {
     state.cover1_6[slot].visible = false;
+    seeTableCard(slot);
 }
 
 void TForm1::cover1Click()

@@ -87,6 +87,7 @@ void TForm1::reopenBetting()
 {
     state.cash5 = QString::number(state.SpinEdit6);
     state.Panel2 = true;
+    refreshOdds();
 }
 
 void TForm1::startDealingCountdown()

@@ -196,6 +196,7 @@ void TForm1::recordPrize(const QString& recordPrefix, const QString& prizePrefix
 // The end of every announcement, also after a failed step: totals, clearing and saving.
 void TForm1::closeAnnouncement(qint64 wintotal)
 {
+    recordCoup();
     state.pwinm.clear();
     state.bwinm.clear();
     const qint32 mtotalbet = checked_amount(bets().total());

@@ -40,6 +40,7 @@ void TForm1::SpeedButton1Click()
             throw TovixError(QStringLiteral("카드를 섞는 도중에 슈가 바뀌어 섞기를 멈췄습니다."));
     });
 
+    startTrainingShoe();
     const QString count = QString::number(state.ListBox3.size());
     state.Label4 = count;
     state.cardall_count = count;

@@ -21,6 +21,12 @@ public:
     virtual bool askYesCancel(const QString& text) = 0;
     // A text prompt with an empty default; "" when cancelled. A masked prompt shows "*".
     virtual QString askText(const QString& title, const QString& label, bool masked) = 0;
+    // A file dialog for a file to write, starting at `suggested`; "" when cancelled.
+    virtual QString askSaveFileName(const QString& title, const QString& suggested, const QString& filter)
+    {
+        (void)title, (void)suggested, (void)filter;
+        return {};
+    }
 
     // Lets queued events run (repaints, timer ticks, clicks, hotkeys) and returns.
     virtual void processMessages() = 0;

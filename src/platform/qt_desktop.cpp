@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -77,6 +79,17 @@ QString QtDesktop::askText(const QString& title, const QString& label, bool mask
     prompt.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     prompt.setTextValue(QString());
     return prompt.exec() == QDialog::Accepted ? prompt.textValue() : QString();
+}
+
+QString QtDesktop::askSaveFileName(const QString& title, const QString& suggested, const QString& filter)
+{
+    syncView();
+    QFileDialog dialog(boxParent(), title, QDir::home().filePath(suggested), filter);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
 }
 
 void QtDesktop::processMessages()

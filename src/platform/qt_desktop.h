@@ -20,6 +20,7 @@ public:
     Answer askYesNo(const QString& text) override;
     bool askYesCancel(const QString& text) override;
     QString askText(const QString& title, const QString& label, bool masked) override;
+    QString askSaveFileName(const QString& title, const QString& suggested, const QString& filter) override;
     void processMessages() override;
     void pause(int ms) override;
     bool openUrl(const QString& url) override;

@@ -4,11 +4,16 @@
 #include <QList>
 #include <QString>
 
-// A set of writes and removals in one folder that reach the disk all together or not at all.
+#include <functional>
+#include <vector>
+
+// A set of writes, appends and removals in one folder that reach the disk all together or not at all.
 // Each new file is written whole under a temporary name and flushed; then a journal naming
 // them is put in place, the files are renamed into place in the order they were given and the
 // removals done, and the journal is removed. A crash before the journal leaves the old files;
-// a crash after it is completed by `recover_folder` at the next start.
+// a crash after it is completed by `recover_folder` at the next start. An append keeps its
+// bytes in a temporary file too; in place, the file is cut to the length it had when the
+// append was planned and the bytes are written after it, so a repeat changes nothing.
 class FileBatch {
 public:
     explicit FileBatch(QString folder);
@@ -20,6 +25,10 @@ public:
     // earlier one.
     void write(const QString& name, const QByteArray& bytes);
     void remove(const QString& name);
+    // Appends `bytes` to the file `name`, which holds `offset` bytes that stay.
+    void append(const QString& name, qint64 offset, const QByteArray& bytes);
+    // Runs once the batch is on disk, after a successful commit.
+    void onCommitted(std::function<void()> done);
     bool isEmpty() const { return entries_.isEmpty(); }
 
     // Writes everything; throws TovixError in Korean and leaves the old files when it fails
@@ -27,13 +36,16 @@ public:
     void commit();
 
 private:
+    enum class Kind { Write, Append, Remove };
     struct Entry {
         QString name;
-        bool removal = false;
+        Kind kind = Kind::Write;
         QByteArray bytes;
+        qint64 offset = 0;
     };
     QString folder_;
     QList<Entry> entries_;
+    std::vector<std::function<void()>> committed_;
 };
 
 // Completes a batch that a crash interrupted after its journal was in place, and removes the

@@ -196,6 +196,16 @@ void replace_file(const QString& path, const QByteArray& bytes, int mode)
     sync_folder(QFileInfo(path).absolutePath());
 }
 
+bool append_at(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    Fd file{::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < offset)
+        return false;
+    return ::ftruncate(file.fd, offset) == 0 && ::lseek(file.fd, offset, SEEK_SET) == offset &&
+           write_all(file.fd, bytes.constData(), bytes.size()) && ::fsync(file.fd) == 0;
+}
+
 bool remove_file(const QString& path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;

@@ -40,6 +40,11 @@ void sync_folder(const QString& folder);
 // write_temp + commit_temp + sync_folder.
 void replace_file(const QString& path, const QByteArray& bytes, int mode = 0644);
 
+// Cuts `path` (made when missing) to `offset` bytes, writes `bytes` after them and flushes it
+// to disk; false when the file is shorter than `offset` or a step fails. Done twice, it leaves
+// the same file.
+bool append_at(const QString& path, qint64 offset, const QByteArray& bytes);
+
 // Removes a file; true when it is gone (also when it never existed).
 bool remove_file(const QString& path);
 

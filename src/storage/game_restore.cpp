@@ -75,6 +75,7 @@ void TForm1::openfClick()
     run_with_closing(
         [this] {
             recover_folder(folder_);
+            loadTraining();
             if (file_io::exists(gameFile(kDeveloperMarker)))
                 state.CheckBox4 = true;
             restoreSettings();

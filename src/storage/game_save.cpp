@@ -92,5 +92,6 @@ void TForm1::savefClick()
         }
         for (const ListFile& list : shoe_lists())
             writeGameFile(list.name, list_file::bytes(state.*list.list));
+        saveTraining();
     });
 }

@@ -11,6 +11,7 @@ void TForm1::reset_but_mycashClick()
     for (QStringList* list : {&state.ListBox3, &state.ListBox2, &state.ListBox5, &state.gameListBox, &state.winListbox,
                               &state.mycashListBox})
         list->clear();
+    forgetTrainingShoe();
     processMessages();
 
     // The emptied records and the removals reach the disk together.

@@ -85,3 +85,12 @@ QStringList FakeDesktop::texts(Message::Kind kind) const
             out.append(m.text);
     return out;
 }
+
+QString FakeDesktop::askSaveFileName(const QString&, const QString&, const QString&)
+{
+    if (saveFileNames.empty())
+        return {};
+    QString name = saveFileNames.front();
+    saveFileNames.pop_front();
+    return name;
+}

@@ -18,11 +18,12 @@ public:
     };
 
     std::vector<Message> messages;
-    std::deque<Answer> answers;       // next answers to askYesNo; Closed when empty
-    std::deque<bool> confirmations;   // next answers to askYesCancel; Cancel when empty
-    std::deque<QString> textEntries;  // next entries of askText; cancelled ("") when empty
-    QStringList prompts;              // title and label of every text prompt, masked ones marked "*"
-    qint64 clockMs = 0;               // virtual time spent in pauses
+    std::deque<Answer> answers;         // next answers to askYesNo; Closed when empty
+    std::deque<bool> confirmations;     // next answers to askYesCancel; Cancel when empty
+    std::deque<QString> textEntries;    // next entries of askText; cancelled ("") when empty
+    std::deque<QString> saveFileNames;  // next answers of the save-file dialog; cancelled when empty
+    QStringList prompts;                // title and label of every text prompt, masked ones marked "*"
+    qint64 clockMs = 0;                 // virtual time spent in pauses
     int pauses = 0;
     int messageLoops = 0;
     QSize screen{1920, 1080};
@@ -44,6 +45,7 @@ public:
     Answer askYesNo(const QString& text) override;
     bool askYesCancel(const QString& text) override;
     QString askText(const QString& title, const QString& label, bool masked) override;
+    QString askSaveFileName(const QString& title, const QString& suggested, const QString& filter) override;
     void processMessages() override;
     void pause(int ms) override;
     bool openUrl(const QString& url) override;

@@ -45,6 +45,7 @@ struct PlayOptions {
     std::optional<qint32> bankroll;
     std::vector<Bet> bets;
     bool state = false;
+    QString exportFile;  // the coup log written there as CSV after the run
 };
 
 // A screenless Desktop that answers the game-mode question and keeps the error reports.
@@ -150,14 +151,16 @@ PlayOptions parse_options(const QStringList& args)
         }
     }
     const auto options = read_options(valued,
-                                      {QStringLiteral("folder"), QStringLiteral("coups"), QStringLiteral("bankroll")});
+                                      {QStringLiteral("folder"), QStringLiteral("coups"), QStringLiteral("bankroll"),
+                                       QStringLiteral("export")});
     if (!options.contains(QStringLiteral("folder")) || play.newGame == continued)
         throw OptionError(
             QStringLiteral("usage: tovix-sim play --folder DIR (--new | --continue) [--coups N] "
-                           "[--bankroll N] [--bet BOX:AMOUNT]... [--state]"));
+                           "[--bankroll N] [--bet BOX:AMOUNT]... [--state] [--export FILE]"));
     play.folder = options.value(QStringLiteral("folder"));
     if (!QFileInfo(play.folder).isDir())
         throw OptionError(QStringLiteral("--folder %1 is not a folder").arg(quoted(play.folder)));
+    play.exportFile = options.value(QStringLiteral("export"));
     if (options.contains(QStringLiteral("coups")))
         play.coups = option_number(options, QStringLiteral("coups"), 0, 10000000);
     if (options.contains(QStringLiteral("bankroll")))
@@ -319,6 +322,8 @@ int run_play(const QStringList& args)
         result = {{QStringLiteral("coups"), player.coups},
                   {QStringLiteral("shoes"), player.shoes},
                   {QStringLiteral("bankroll"), form.state.mycash}};
+        if (!options.exportFile.isEmpty())
+            form.exportCoups(QFileInfo(options.exportFile).absoluteFilePath());
         if (options.state)
             result.insert(QStringLiteral("state"), saved_state(form.gameFolder()));
     } catch (const std::exception& error) {
