@@ -2,12 +2,14 @@
 
 #include "app/main_window_widgets.h"
 #include "app/tform1.h"
+#include "app/training_panel.h"
 #include "app/widget_sync.h"
 #include "assets/artwork.h"
 #include "platform/qt_desktop.h"
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ void MainWindow::sync()
     syncLists();
     syncControls();
     syncTimers();
+    w->training->sync();
 }
 
 void MainWindow::syncWindow()
@@ -261,6 +264,11 @@ void MainWindow::connectHandlers()
         connect(button, &QPushButton::clicked, this, [this, handler] { handle(handler); });
     };
     onClick(w->SpeedButton3, &TForm1::SpeedButton3Click);
+    onClick(w->trainingButton, &TForm1::trainingButtonClick);
+    // F9 while the table has the focus; the panel never takes it.
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    f9->setObjectName(QStringLiteral("trainingShortcut"));
+    connect(f9, &QShortcut::activated, this, [this] { handle(&TForm1::trainingButtonClick); });
     onClick(w->BitBtn2, &TForm1::BitBtn2Click);
     onClick(w->SpeedButton2, &TForm1::SpeedButton2Click);
     onClick(w->autogame1, &TForm1::autogame1Click);

@@ -4,6 +4,7 @@
 #include "app/main_window_widgets.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "app/training_panel.h"
 #include "assets/artwork.h"
 
 #include <QBoxLayout>
@@ -153,6 +154,8 @@ void MainWindow::buildLayout()
     buildChipBar();
     buildBottom();
     buildBurnPanel();
+    w->training = new TrainingPanel(
+        form, [this](const std::function<void()>& handler) { change(handler); }, this);
     bindState();
     w->Timer1 = timer(this, "Timer1");
     w->Timer2 = timer(this, "Timer2");
@@ -167,6 +170,8 @@ void MainWindow::buildHeader()
     v.Panel41 = new ClickLabel(this);
     v.Panel41->setObjectName(QStringLiteral("Panel41"));
     v.SpeedButton3 = button(v.Panel41, "SpeedButton3", QStringLiteral("종료"));
+    v.trainingButton = button(v.Panel41, "trainingButton", QStringLiteral("훈련센터 (F9)"));
+    v.trainingButton->setToolTip(QStringLiteral("확률·통계·차트·기록·도움말"));
     v.proname = label(v.Panel41, "proname", QString());
     const struct {
         const char* caption;
@@ -514,6 +519,7 @@ void MainWindow::placeRegions()
         top += layout::kHeaderHeight;
     }
     v.SpeedButton3->setGeometry(width - 96, 8, 82, 34);
+    v.trainingButton->setGeometry(width - 96 - 12 - 150, 8, 150, 34);
 
     v.Panel3->setGeometry(0, top, width, layout::kMainRoadHeight);
     v.DrawGrid1->setGeometry(QRect(QPoint(), layout::mainRoadGrid(width)));
@@ -536,6 +542,7 @@ void MainWindow::placeRegions()
 
     v.Panel41->raise();
     v.Panel45->raise();
+    v.training->raise();
 }
 
 void MainWindow::placeTable(int tableHeight)
@@ -548,6 +555,8 @@ void MainWindow::placeTable(int tableHeight)
     v.Panel51->setGeometry(playerRight, 0, layout::kBettingWidth, tableHeight);
     v.Panel26->setGeometry(bankerLeft, 0, layout::kBankerSideWidth, tableHeight);
     v.Panel39->setGeometry(listsLeft, 0, width() - listsLeft, tableHeight);
+    // The training centre lies over the record lists, clear of the cards and the bet boxes.
+    v.training->setGeometry(QRect(v.Panel20->mapTo(this, v.Panel39->pos()), v.Panel39->size()));
 
     // The cards lie under the felts' curved line (it bows down to about 48% of their height),
     // the result banner below them, or over the caption when the table is too low for both.

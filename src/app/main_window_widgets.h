@@ -53,6 +53,8 @@ struct RecordList {
     int shownSelected = -2;
 };
 
+class TrainingPanel;
+
 struct MainWindow::Widgets {
     // Regions, top to bottom.
     QWidget* Panel1 = nullptr;
@@ -64,6 +66,7 @@ struct MainWindow::Widgets {
 
     // Header.
     QPushButton* SpeedButton3 = nullptr;
+    QPushButton* trainingButton = nullptr;  // opens and closes the training centre (also F9)
     QLabel* proname = nullptr;
     QLabel* cash3 = nullptr;
     QLabel* cash4 = nullptr;
@@ -138,4 +141,6 @@ struct MainWindow::Widgets {
     std::vector<VisibilityBinding> visibility;
     // The regions' placement as last laid out: header shown, header filling, bottom shown.
     std::array<bool, 3> regionsShown{};
+    // The training centre, over the record lists.
+    TrainingPanel* training = nullptr;
 };

@@ -1,0 +1,46 @@
+#include "app/training_panel.h"
+
+#include "app/widget_sync.h"
+
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TrainingPanel::TrainingPanel(TForm1& form, const RunHandler& run, QWidget* parent) : QFrame(parent), form(form)
+{
+    setObjectName(QStringLiteral("trainingPanel"));
+    setFocusPolicy(Qt::NoFocus);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("trainingTabs"));
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabs->setDocumentMode(true);
+    for (const TrainingTabSpec& spec : training_tabs()) {
+        TrainingTab* page = spec.make(form, run);
+        page->setObjectName(QLatin1String(spec.objectName));
+        pages.push_back(page);
+        tabs->addTab(page, spec.title);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tabs);
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [this, run](int tab) { run([this, tab] { this->form.trainingTabChanged(tab); }); });
+    hide();
+}
+
+void TrainingPanel::sync()
+{
+    const TrainingState& t = form.training;
+    showIf(this, t.panelOpen);
+    if (!t.panelOpen)
+        return;
+    const int tab = std::clamp(t.tab, 0, int(pages.size()) - 1);
+    if (tabs->currentIndex() != tab) {
+        const QSignalBlocker blocker(tabs);
+        tabs->setCurrentIndex(tab);
+    }
+    raise();
+    pages[std::size_t(tab)]->sync(form);
+}
