@@ -541,8 +541,8 @@ void MainWindow::placeRegions()
     placeTable(bottom - top);
 
     v.Panel41->raise();
-    v.Panel45->raise();
     v.training->raise();
+    v.Panel45->raise();  // the burn panel, in the middle of the window, stays above the training centre
 }
 
 void MainWindow::placeTable(int tableHeight)

@@ -41,6 +41,5 @@ void TrainingPanel::sync()
         const QSignalBlocker blocker(tabs);
         tabs->setCurrentIndex(tab);
     }
-    raise();
     pages[std::size_t(tab)]->sync(form);
 }

@@ -66,6 +66,24 @@ void set_cell(QTableWidget* t, int row, int column, const QString& text, const Q
     item->setForeground(background.isValid() ? QColor(Qt::black) : QColor(0xf1, 0xe4, 0xbd));
 }
 
+// What the session's views were drawn from: the log's changes and the statistics' start.
+using SessionKey = std::array<qint64, 3>;
+
+// True, and `shown` updated, when the log or the session's start changed since `shown`.
+bool session_changed(const TrainingState& t, SessionKey& shown)
+{
+    const SessionKey key{t.revision, t.statsFromShoe, t.statsFromCoup};
+    if (key == shown)
+        return false;
+    shown = key;
+    return true;
+}
+
+std::span<const CoupRecord> session_coups(const TrainingState& t)
+{
+    return coups_since(t.log.records(), t.statsFromShoe, t.statsFromCoup);
+}
+
 QVBoxLayout* column(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
@@ -182,13 +200,10 @@ public:
     void sync(const TForm1& f) override
     {
         const TrainingState& t = f.training;
-        const std::array<qint64, 3> key{t.revision, t.statsFromShoe, t.statsFromCoup};
-        if (key == shown)
+        if (!session_changed(t, shown))
             return;
-        shown = key;
-        const std::span<const CoupRecord> all(t.log.records());
-        const CoupStatistics shoe = coup_statistics(coups_of_shoe(all, t.shoe));
-        const CoupStatistics session = coup_statistics(coups_since(all, t.statsFromShoe, t.statsFromCoup));
+        const CoupStatistics shoe = coup_statistics(coups_of_shoe(t.log.records(), t.shoe));
+        const CoupStatistics session = coup_statistics(session_coups(t));
         const QList<std::pair<QString, std::function<QString(const CoupStatistics&)>>> rows = lines();
         stats->setRowCount(int(rows.size()));
         for (int row = 0; row < rows.size(); ++row) {
@@ -266,7 +281,7 @@ private:
     }
 
     QTableWidget* stats = nullptr;
-    std::array<qint64, 3> shown{-1, -1, -1};
+    SessionKey shown{-1, -1, -1};
 };
 
 // ---- 차트: the bankroll and its expected path --------------------------------------------------
@@ -283,16 +298,13 @@ public:
     void sync(const TForm1& form) override
     {
         const TrainingState& t = form.training;
-        const std::array<qint64, 3> key{t.revision, t.statsFromShoe, t.statsFromCoup};
-        if (key == shown)
-            return;
-        shown = key;
-        chart->setPath(bankroll_path(coups_since(t.log.records(), t.statsFromShoe, t.statsFromCoup)));
+        if (session_changed(t, shown))
+            chart->setPath(bankroll_path(session_coups(t)));
     }
 
 private:
     BankrollChart* chart = nullptr;
-    std::array<qint64, 3> shown{-1, -1, -1};
+    SessionKey shown{-1, -1, -1};
 };
 
 // ---- 기록: the last coups and the export --------------------------------------------------------
