@@ -32,12 +32,10 @@ for i in $(seq "$members"); do
   curl -fsS -o /dev/null --interface "127.0.0.$((30 + i))" "$url/member_join.php?id=m$i%40example.com&mqyxx=password1"
 done
 
-# Eight clients register new accounts without pause.
+# Eight clients register new accounts without pause, each one curl on one kept-alive connection.
 for c in $(seq 2 $((1 + ${FLOODERS:-8}))); do
-  (n=0; while :; do
-     n=$((n + 1))
-     curl -sS -o /dev/null --interface "127.0.0.$c" "$url/member_join.php?id=f$c-$n%40example.com&mqyxx=password1" || true
-   done) &
+  curl -sS --interface "127.0.0.$c" "$url/member_join.php?id=f$c-[1-1000000]%40example.com&mqyxx=password1" \
+    >/dev/null 2>&1 &
   flood_pids+=($!)
 done
 sleep 2

@@ -58,7 +58,7 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "registrations_per_address_hour = 20\n"
            "password_changes_per_address_hour = 20\n"
            "# registrations and password changes are refused at once while this many hashings wait\n"
-           "hash_queue_limit = 8\n"
+           "hash_queue_limit = 2\n"
            "# a member's moves between wallet and game coins wait this long after the table's last report\n"
            "table_active_seconds = 120\n"
            "# addresses of the proxies in front (e.g. 127.0.0.1 for nginx on this host), separated by\n"

@@ -26,7 +26,7 @@ struct Settings {
     std::int64_t verifiedPasswordSeconds = 300;
     int registrationsPerAddressHour = 20;
     int passwordChangesPerAddressHour = 20;
-    int hashQueueLimit = 8;
+    int hashQueueLimit = 2;
     std::int64_t tableActiveSeconds = 120;
     // The HTTP side.
     std::vector<std::string> trustedProxies;  // canonical addresses whose X-Forwarded-For is believed
