@@ -1,5 +1,6 @@
 // Registration of new members and the password change with a mailed code.
 #include "account/tform2.h"
+#include "app/durations.h"
 #include "app/number_text.h"
 #include "platform/desktop.h"
 #include "service/requests.h"
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr qsizetype kLongestId = 50;
-constexpr int kPasswordChangeWaitMs = 300;
 
 const QString kEmailNeeded = QStringLiteral("이메일주소로 가입이가능하세요.");
 const QString kWrongCode = QStringLiteral("암호변경코드가 올바르지 않습니다.");
@@ -131,7 +131,7 @@ void TForm2::SpeedButton4Click()
     }
     const QString answer = ask(Request::member_pass, {id, password, code});
     processMessages();
-    desktop.pause(kPasswordChangeWaitMs);
+    desktop.pause(durations::kPasswordChangeWaitMs);
     processMessages();
     if (answer.contains(QStringLiteral("ok"))) {
         // Only a password the service took replaces the one the windows sign in with.

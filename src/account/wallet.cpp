@@ -1,6 +1,7 @@
 // The member panel: balances and grade, moves between wallet and game coins, transfers to
 // other wallets, presets, the clipboard and the two histories.
 #include "account/tform2.h"
+#include "app/durations.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "platform/desktop.h"
@@ -13,7 +14,6 @@
 namespace {
 // Moving and sending coins stop while game and wallet coins together are no more than this.
 constexpr qint64 kBalanceFloor = 500000;
-constexpr int kRecheckWaitMs = 300;
 
 const QString kAboveHoldings = QStringLiteral("송금액이 보유금액보다 커서 실행이불가합니다.");
 // The service's refusal while the member's table plays: shown as the service words it.
@@ -63,7 +63,7 @@ void TForm2::check_balancemClick()
 bool TForm2::amountWithinHoldings(qint32 remembered)
 {
     check_balancemClick();
-    desktop.pause(kRecheckWaitMs);
+    desktop.pause(durations::kRecheckWaitMs);
     processMessages();
     if (state.send_cash > remembered) {
         desktop.showMessage(kAboveHoldings);
@@ -141,7 +141,7 @@ void TForm2::SpeedButton9Click()
     }
     try {
         const QString known = withoutLineBreaks(ask(Request::member_zz, {state.send_coin_address}));
-        desktop.pause(kRecheckWaitMs);
+        desktop.pause(durations::kRecheckWaitMs);
         processMessages();
         if (known != u"1") {
             desktop.showMessage(QStringLiteral("수신자가 잘못되었습니다. 체크해주세요.s:\"") + known +

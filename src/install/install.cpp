@@ -1,4 +1,5 @@
 // The developer operations that install the program for the current user and remove it again.
+#include "app/durations.h"
 #include "app/errors.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const QString kSettingsGroup = QStringLiteral("tovix");
-constexpr int kRetryWaitMs = 100;
 
 // Copies the program file over `target` through a temporary file in the same folder, so a
 // running copy keeps its file; copying a file onto itself does nothing. No error is reported:
@@ -75,7 +75,7 @@ QString publisher_of(const QString& homeUrl)
 void TForm1::install_keyClick()
 {
     const InstallPlaces places = InstallPlaces::current();
-    const auto waitRetry = [this] { desktop.pause(kRetryWaitMs); };
+    const auto waitRetry = [this] { desktop.pause(durations::kInstallRetryWaitMs); };
 
     QDir().mkpath(places.folder);
     trace(QStringLiteral("tovix folder creation -first"));
@@ -151,11 +151,11 @@ void TForm1::delete_tvxClick()
     const InstallPlaces places = InstallPlaces::current();
 
     // The game copy beside the running uninstaller; only when that is the install folder.
-    desktop.pause(50);
+    desktop.pause(durations::kUninstallStepWaitMs);
     const QFileInfo running(places.programFile);
     if (QFileInfo(running.absolutePath()) == QFileInfo(places.folder))
         remove_owned(places.gameCopy(), false);
-    desktop.pause(50);
+    desktop.pause(durations::kUninstallStepWaitMs);
 
     for (const QString& name : removal_list())
         remove_owned(places.file(name), false);
