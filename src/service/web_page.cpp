@@ -1,7 +1,11 @@
 // The transport of every service request: one blocking libcurl transfer per call.
 #include "service/web_page.h"
 
+#include "app/logging.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -38,6 +42,28 @@ bool is_http_address(const QString& url)
 {
     return url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
            url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+QElapsedTimer started()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
+// One line per request: the path alone, since the query carries the member's id and password.
+void logRequest(CURL* curl, const QString& url, CURLcode result, const QElapsedTimer& clock)
+{
+    if (!logs::service().isInfoEnabled())
+        return;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const QString path = QUrl(url).path();
+    if (result == CURLE_OK)
+        qCInfo(logs::service, "%s status %ld in %lld ms", qUtf8Printable(path), status, clock.elapsed());
+    else
+        qCInfo(logs::service, "%s failed: %s (status %ld) in %lld ms", qUtf8Printable(path), curl_easy_strerror(result),
+               status, clock.elapsed());
 }
 
 struct CurlCleanup {
@@ -83,7 +109,9 @@ QString GetWebPage(const QString& url)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_piece);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
 
+    const QElapsedTimer clock = started();
     const CURLcode result = curl_easy_perform(curl);
+    logRequest(curl, url, result, clock);
     if (body.tooLong)
         return {};
     // A transfer that broke off while the body was read keeps what arrived; the bytes are

@@ -1,6 +1,7 @@
 #include "storage/bmp_picture.h"
 
 #include "app/errors.h"
+#include "app/logging.h"
 #include "storage/file_io.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@ constexpr quint32 kFileHeader = 14;
 
 [[noreturn]] void not_a_bitmap(const QString& name)
 {
+    qCInfo(logs::storage) << "damaged picture" << name;
     throw TovixError(QStringLiteral("그림 파일이 손상되었습니다: %1").arg(name));
 }
 

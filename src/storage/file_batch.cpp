@@ -1,6 +1,7 @@
 #include "storage/file_batch.h"
 
 #include "app/errors.h"
+#include "app/logging.h"
 #include "storage/file_io.h"
 
 #include <QDir>
@@ -164,9 +165,11 @@ void recover_folder(const QString& folder)
     try {
         journal = file_io::read_file(journalPath, file_io::kIniLimit);
     } catch (const TovixError&) {
+        qCInfo(logs::storage) << "an unreadable save journal is dropped in" << folder;
         journal = QByteArray();  // not a journal this program wrote: nothing to complete
     }
     if (journal) {
+        qCInfo(logs::storage) << "an interrupted save is completed in" << folder;
         apply_journal(folder, *journal);
         file_io::sync_folder(folder);
         file_io::remove_file(journalPath);

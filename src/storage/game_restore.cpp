@@ -2,6 +2,7 @@
 // its files damaged changes nothing of its own and ends the restore with a Korean message.
 #include "app/durations.h"
 #include "app/errors.h"
+#include "app/logging.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
@@ -27,6 +28,7 @@ constexpr qint32 kMaxCutPoint = 500;
 
 [[noreturn]] void damaged(const QString& file, const QString& what)
 {
+    qCInfo(logs::storage) << "damaged game file" << file << what;
     throw TovixError(QStringLiteral("저장된 게임 파일이 손상되었습니다: %1 (%2)").arg(file, what));
 }
 

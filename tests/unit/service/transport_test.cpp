@@ -3,6 +3,8 @@
 #include "service/web_page.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +138,46 @@ TEST(extractnumbers, TakesTheDigitsOfEveryCharacterButTheLast)
     };
     for (const auto& c : cases)
         EXPECT_EQ(extractnumbers(c.line), c.digits) << c.line.toStdString();
+}
+
+namespace {
+QStringList g_logged;
+void keep_message(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    g_logged.append(QLatin1String(context.category) + u' ' + message);
+}
+}  // namespace
+
+// Switched on, the service log names each request by its path and status and never carries
+// the query, where the member's password travels.
+TEST(GetWebPage, LogsThePathAndStatusWithoutTheQuery)
+{
+    ScriptedServer server;
+    server.script("/member_check2.php", ScriptedServer::text("1"));
+    g_logged.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("tovix.service.info=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(keep_message);
+    GetWebPage(server.baseUrl() + "/member_check2.php?id=a%40b.kr&pass=secret77");
+    GetWebPage(closed_address() + "?pass=secret77");
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_EQ(g_logged.size(), 2) << g_logged.join(u'\n').toStdString();
+    EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("tovix.service /member_check2.php status 200 in ")));
+    EXPECT_TRUE(g_logged[1].startsWith(QStringLiteral("tovix.service /time.php failed: ")))
+        << g_logged[1].toStdString();
+    for (const QString& line : g_logged)
+        EXPECT_FALSE(line.contains(QStringLiteral("secret77")) || line.contains(QStringLiteral("a%40b")))
+            << line.toStdString();
+}
+
+TEST(GetWebPage, LogsNothingUnlessSwitchedOn)
+{
+    ScriptedServer server;
+    server.script("/time.php", ScriptedServer::text("1"));
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keep_message);
+    GetWebPage(server.baseUrl() + "/time.php");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(u'\n').toStdString();
 }
