@@ -31,17 +31,17 @@ public:
     void run(const std::function<void()>& handler);
 
     // ---- Opening, login and leaving (account/login.cpp) ------------------------------------
-    void FormCreate();
-    void FormShow();
-    void open_iniClick();
-    void save_iniClick();
-    void login_buttonClick();
-    void myid1KeyPress(QChar key);
-    void mypassword1KeyPress(QChar key);
-    void myid1Change();
-    void CheckBox2Change();
-    void game_runClick();
-    void SpeedButton2Click();  // leave
+    void FormCreate();                    // centres the window on the screen
+    void FormShow();                      // reads the configuration and the login settings
+    void open_iniClick();                 // the configuration from the service, the settings from the file
+    void save_iniClick();                 // writes the login settings, the password only when remembered
+    void login_buttonClick();             // 로그인 / 로그아웃: signs in (then shows the balances) or out
+    void myid1KeyPress(QChar key);        // Enter in the id signs in
+    void mypassword1KeyPress(QChar key);  // Enter in the password signs in
+    void myid1Change();                   // a new id needs a new duplicate check
+    void CheckBox2Change();               // 암호보기: shows or masks the passwords
+    void game_runClick();                 // 게임실행: opens the table, or the download of a newer version
+    void SpeedButton2Click();             // 나가기: saves the settings and the trace, ends the program
 
     // ---- What the player types or ticks (account/login.cpp) --------------------------------
     void setMyid1(const QString& text);  // runs myid1Change when the text changes
@@ -54,27 +54,27 @@ public:
     void setPage(int index);
 
     // ---- Registration and password change (account/registration.cpp) ----------------------
-    void id_check_buttonClick();
-    void Join_memberClick();
-    void SpeedButton4Click();
+    void id_check_buttonClick();  // 중복검사: asks whether the e-mail id is free
+    void Join_memberClick();      // 회원가입하기: registers the id (the first press asks the password again)
+    void SpeedButton4Click();     // 암호분실/변경: mails a code, then changes the password with it
 
     // ---- Wallet (account/wallet.cpp) --------------------------------------------------------
-    void check_balancemClick();
-    void SpeedButton10Click();  // wallet -> game coins
-    void SpeedButton11Click();  // game coins -> wallet
-    void SpeedButton9Click();   // transfer to another wallet
-    void ComboBox1Change(int index);
-    void send_cashChange();
-    void SpeedButton7Click();   // copy the wallet address
-    void SpeedButton8Click();   // paste the receiver address
-    void SpeedButton3Click();   // sent history
-    void SpeedButton5Click();   // received history
-    void SpeedButton13Click();  // sent history, large
-    void SpeedButton12Click();  // received history, large
+    void check_balancemClick();       // reads game coins, grade, wallet coins and wallet address
+    void SpeedButton10Click();        // wallet -> game coins
+    void SpeedButton11Click();        // game coins -> wallet
+    void SpeedButton9Click();         // transfer to another wallet
+    void ComboBox1Change(int index);  // a preset amount into the amount box
+    void send_cashChange();           // a typed amount clears the preset
+    void SpeedButton7Click();         // copy the wallet address
+    void SpeedButton8Click();         // paste the receiver address
+    void SpeedButton3Click();         // sent history
+    void SpeedButton5Click();         // received history
+    void SpeedButton13Click();        // sent history, large
+    void SpeedButton12Click();        // received history, large
 
     // ---- Version gate and update (account/version.cpp) -------------------------------------
-    void applyVersionGate();
-    void version_buttonClick();
+    void applyVersionGate();     // offers 최신버전받기 when the service announces another version
+    void version_buttonClick();  // 최신버전받기: leaves the program for the download page
 
     // The preset amounts of ComboBox1, by position, with their captions.
     struct Preset {

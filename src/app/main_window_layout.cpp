@@ -35,18 +35,16 @@ struct BetBoxDesign {
     const char* icon;
     const char* caption;
     const char* side;
-    TForm1::Handler amountClick;
-    TForm1::Handler iconClick;
+    const TForm1::BetBox* box;
 };
 const BetBoxDesign kBetBoxDesigns[7] = {
-    {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::Panel30Click, &TForm1::Panel30Click},
-    {"Panel34", "SpeedButton12", "타이 배팅", "tie", &TForm1::Panel34Click, &TForm1::Panel34Click},
-    {"Panel38", "SpeedButton14", "플레이어페어 배팅", "player", &TForm1::Panel38Click, &TForm1::Panel38Click},
-    {"Panel29", "SpeedButton9", "BANKER 배팅 ", "banker", &TForm1::Panel29Click, &TForm1::Panel29Click},
-    {"Panel32", "SpeedButton11", "수퍼6 배팅", "banker", &TForm1::Panel32Click, &TForm1::Panel32Click},
-    {"Panel36", "SpeedButton13", "뱅커페어 배팅", "banker", &TForm1::Panel36Click, &TForm1::Panel36Click},
-    {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::Panel56Click,
-     &TForm1::SpeedButton15Click},
+    {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::kBetBoxes.player},
+    {"Panel34", "SpeedButton12", "타이 배팅", "tie", &TForm1::kBetBoxes.tie},
+    {"Panel38", "SpeedButton14", "플레이어페어 배팅", "player", &TForm1::kBetBoxes.player_pair},
+    {"Panel29", "SpeedButton9", "BANKER 배팅 ", "banker", &TForm1::kBetBoxes.banker},
+    {"Panel32", "SpeedButton11", "수퍼6 배팅", "banker", &TForm1::kBetBoxes.super6},
+    {"Panel36", "SpeedButton13", "뱅커페어 배팅", "banker", &TForm1::kBetBoxes.banker_pair},
+    {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::kBetBoxes.picture},
 };
 
 // The table's look, kept as a style sheet among the program's resources.
@@ -275,8 +273,8 @@ void MainWindow::buildTable()
         box.amount->setProperty("role", QLatin1String("betAmount"));
         box.amount->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
         box.amount->setCursor(Qt::PointingHandCursor);
-        box.amountClick = design.amountClick;
-        box.iconClick = design.iconClick;
+        box.amountClick = design.box->amountClick;
+        box.iconClick = design.box->click;
     }
 
     v.records = {
@@ -479,14 +477,9 @@ void MainWindow::bindState()
         {v.mail_txt, &TableState::mail_txt},
         {v.version_text, &TableState::version_text},
         {v.version_text2, &TableState::version_text2},
-        {v.betBoxes[0].amount, &TableState::Panel30},
-        {v.betBoxes[1].amount, &TableState::Panel34},
-        {v.betBoxes[2].amount, &TableState::Panel38},
-        {v.betBoxes[3].amount, &TableState::Panel29},
-        {v.betBoxes[4].amount, &TableState::Panel32},
-        {v.betBoxes[5].amount, &TableState::Panel36},
-        {v.betBoxes[6].amount, &TableState::Panel56},
     };
+    for (std::size_t i = 0; i < v.betBoxes.size(); ++i)
+        w->texts.push_back({v.betBoxes[i].amount, kBetBoxDesigns[i].box->amountText});
     w->visibility = {
         {v.SpeedButton3, &TableState::SpeedButton3},
         {v.last_game, &TableState::last_game},

@@ -71,14 +71,14 @@ public:
     Hotkeys* hotkeys = nullptr;
 
     // ---- Start-up and lifecycle (app/lifecycle.cpp) ----------------------------------
-    void FormCreate();
-    void FormShow();
-    void SpeedButton3Click();
-    void FormCloseQuery();
-    void FormClose();
-    void FormDestroy();
-    void Panel41DblClick();
-    void remove_screenClick();
+    void FormCreate();          // registers the hotkeys and reads the service's configuration
+    void FormShow();            // opens the login window, then lays out and restores the table
+    void SpeedButton3Click();   // 종료: returns the bets, saves and closes the window
+    void FormCloseQuery();      // saves the road pictures before the window closes
+    void FormClose();           // opens the closing page of the configuration, if any
+    void FormDestroy();         // stops the timers, releases the hotkeys and ends the program
+    void Panel41DblClick();     // hides the notice panel
+    void remove_screenClick();  // Ctrl+F8: clears the table, records and shoe, then restores
 
     // ---- Global hotkeys (app/hotkeys.cpp) ---------------------------------------------------
     // The main window's message hook: WM_HOTKEY runs HotKeyPressed, then every message goes on
@@ -88,8 +88,8 @@ public:
     void HotKeyPressed(qint32 Key);
 
     // ---- Install and uninstall (install/install.cpp) ----------------------------------------
-    void install_keyClick();
-    void delete_tvxClick();
+    void install_keyClick();  // installs the running program for this user, with its launchers
+    void delete_tvxClick();   // removes that installation again
 
     // ---- Controls the player sets on the table (app/controls.cpp) -------------------------
     void setCutPoint(int position);    // TrackBar1, 0..500
@@ -98,70 +98,83 @@ public:
     void setBettingWait(int seconds);  // SpinEdit6, 15..60
 
     // ---- Shoe (game/shoe_handlers.cpp) ----------------------------------------------------
-    void SpeedButton1Click();
+    void SpeedButton1Click();  // builds and shuffles a new eight-deck shoe
 
     // ---- Cut and burn (game/cut_and_burn.cpp) ---------------------------------------------
-    void BitBtn2Click();
-    void BitBtn1Click();
-    void SpeedButton2Click();
+    void BitBtn2Click();       // 확인 on the cut panel: cuts the shoe, then burns
+    void BitBtn1Click();       // opens the first card and burns as many cards as its rank
+    void SpeedButton2Click();  // 게임시작: closes the burn panel and opens betting
 
     // ---- Dealing (game/deal.cpp) -------------------------------------------------------------
-    void Button1Click();
-    void Button2Click();
-    void Button22Click();
-    void Button19Click();
-    void Button3Click();
-    void Button17Click();
-    void cover1Click();
-    void cover2Click();
-    void cover3Click();
-    void cover4Click();
-    void cover5Click();
-    void cover6Click();
+    void Button1Click();   // deals a coup (or replaces an ended shoe) and credits it
+    void Button2Click();   // puts the first four cards' faces in their slots
+    void Button22Click();  // lays the first four cards face down, in dealing order
+    void Button19Click();  // clears the result banners and the card slots
+    void Button3Click();   // lays the Player's third card face down, if he draws one
+    void Button17Click();  // lays the Banker's third card face down, if he draws one
+    void cover1Click();    // turns over the Player's first card
+    void cover2Click();    // turns over the Player's second card
+    void cover3Click();    // turns over the Player's third card
+    void cover4Click();    // turns over the Banker's first card
+    void cover5Click();    // turns over the Banker's second card
+    void cover6Click();    // turns over the Banker's third card
 
     // ---- Bets and chips (game/betting.cpp) -------------------------------------------------
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void Panel30Click();        // Player
-    void Panel29Click();        // Banker
-    void Panel34Click();        // Tie
-    void Panel32Click();        // Super 6
-    void Panel38Click();        // Player Pair
-    void Panel36Click();        // Banker Pair
-    void SpeedButton15Click();  // Picture
-    void Panel56Click();
-    void zero_bettingClick();
-    void Button21Click();
+    void SpeedButton4Click();   // picks the 1,000 chip
+    void SpeedButton5Click();   // picks the 10,000 chip
+    void SpeedButton6Click();   // picks the 100,000 chip
+    void SpeedButton7Click();   // picks the 1,000,000 chip
+    void SpeedButton8Click();   // picks the 10,000,000 chip
+    void Panel30Click();        // bets the chip on Player
+    void Panel29Click();        // bets the chip on Banker
+    void Panel34Click();        // bets the chip on Tie
+    void Panel32Click();        // bets the chip on Super 6
+    void Panel38Click();        // bets the chip on Player Pair
+    void Panel36Click();        // bets the chip on Banker Pair
+    void SpeedButton15Click();  // bets the chip on Picture
+    void Panel56Click();        // the Picture amount box: bets as its icon does
+    void zero_bettingClick();   // 취소: returns every bet to the bankroll
+    void Button21Click();       // shows the notice panel
+
+    // A bet box: the name the tools give it, the handler that bets on it and the one its amount
+    // box runs, the stake and the amount text it keeps in the state, and its limit.
+    struct BetBox {
+        const char* name;
+        Handler click;
+        Handler amountClick;
+        qint32 TableState::*stake;
+        QString TableState::*amountText;
+        qint32 TableState::*limit;
+    };
+    // The seven bet boxes, the one table of them (game/betting.cpp).
+    static const PerBox<BetBox> kBetBoxes;
 
     // ---- Settlement and credit (game/settlement.cpp) ---------------------------------------
-    void Button18Click();
-    void win_lose_checkClick();
+    void Button18Click();        // announces the coup: banners, records, roads, then the save
+    void win_lose_checkClick();  // credits the coup's returns and reports the bankroll
 
     // ---- Bankroll sync, grades and recharge (game/bankroll_sync.cpp) -------------------------
     // Reports the bankroll and the amount just credited; stops the game when the service
     // does not confirm. False when the game was stopped.
     bool report_bankroll(qint32 bankroll, qint32 credited);
-    void Button20Click();
-    void SpeedButton16Click();
-    void SpeedButton17Click();
-    void SpeedButton18Click();
+    void Button20Click();       // sets the bankroll to the recharge amount and reports it
+    void SpeedButton16Click();  // 재충전: recharges from the wallet when the bankroll runs low
+    void SpeedButton17Click();  // opens the home page and closes the table
+    void SpeedButton18Click();  // the grade icon: does nothing
     // Puts the badge of a grade value on `level_img`.
     void showGradeBadge(qint32 grade);
 
     // ---- Configuration and version labels (service/configuration.cpp) ------------------------
-    void get_webClick();
-    void new_downloadClick();
-    void version_textClick();
-    void version_text2Click();
-    void Label15Click();
+    void get_webClick();        // reads limits, addresses and version from the service
+    void new_downloadClick();   // opens the download page of a newer version
+    void version_textClick();   // a version label: does nothing
+    void version_text2Click();  // a version label: does nothing
+    void Label15Click();        // a header label: does nothing
 
     // ---- Round cycle (game/round_cycle.cpp) --------------------------------------------------
-    void Timer1Timer();
-    void Timer2Timer();
-    void autogame1Click();
+    void Timer1Timer();     // one second of the round: the next step of `kRoundSteps` that is due
+    void Timer2Timer();     // the automatic cut and start
+    void autogame1Click();  // 자동 / 수동: pauses or resumes the round
 
     // ---- Main road and six-row road (roads/main_road.cpp) -----------------------------------
     void Button4Click();   // Banker
@@ -173,32 +186,32 @@ public:
     void Button10Click();  // six-row tie
 
     // ---- Derived roads (roads/derived_roads.cpp) ---------------------------------------------
-    void Button11Click();
-    void Button12Click();
-    void Button13Click();
-    void Button14Click();
-    void Button15Click();
-    void Button16Click();
-    void china1Click();
-    void china2Click();
-    void china3Click();
+    void Button11Click();  // Banker on the first derived road
+    void Button12Click();  // Player on the first derived road
+    void Button13Click();  // Banker on the second derived road
+    void Button14Click();  // Player on the second derived road
+    void Button15Click();  // Banker on the third derived road
+    void Button16Click();  // Player on the third derived road
+    void china1Click();    // a blank step on the first derived road
+    void china2Click();    // a blank step on the second derived road
+    void china3Click();    // a blank step on the third derived road
 
     // ---- Redraw, erase and road pictures (roads/road_pictures.cpp) ---------------------------
-    void save_picClick();
-    void draw_allClick();
-    void Button24Click();
-    void Button25Click();
-    void draw_mainClick();
-    void draw_sixClick();
-    void Button26Click();
+    void save_picClick();   // saves the five road pictures
+    void draw_allClick();   // redraws the main road from the records
+    void Button24Click();   // erases the last coup from the records and redraws
+    void Button25Click();   // clears the records and the road positions
+    void draw_mainClick();  // a blank step on the main road
+    void draw_sixClick();   // a blank step on the six-row road
+    void Button26Click();   // shows the main road's last position
 
     // ---- Game save and restore, snapshot and reset (storage/*.cpp) ---------------------------
-    void savefClick();
-    void openfClick();
-    void save_numsClick();
-    void open_numsClick();
-    void reset_but_mycashClick();
-    void IniPropStorage1RestoreProperties(QObject* Sender);
+    void savefClick();             // saves the whole game in one batch
+    void openfClick();             // restores the saved game and asks the service for the coins
+    void save_numsClick();         // keeps the road positions before a main-road entry
+    void open_numsClick();         // puts those road positions back
+    void reset_but_mycashClick();  // clears the table, the records and the shoe, keeping the log
+    void IniPropStorage1RestoreProperties(QObject* Sender);  // nothing to restore beyond openfClick
 
     // ---- Training centre (training/training_handlers.cpp) --------------------------------------
     void trainingButtonClick();  // opens or closes the panel (the header button, F9)
@@ -226,17 +239,8 @@ private:
     void log(const QString& line);
     void trace(const QString& line);
 
-    // A bet box: its field, its amount box and its place among the coup's bets.
-    struct BetBox {
-        qint32 TableState::*field;
-        QString TableState::*amountBox;
-        qint32 Bets::*bet;
-    };
-    static const BetBox kPlayerBox, kBankerBox, kTieBox, kSuper6Box, kPlayerPairBox, kBankerPairBox, kPictureBox;
-    static const std::array<const BetBox*, 7> kBetBoxes;
-
     // Shared steps of the handlers.
-    void placeBet(const BetBox& box, qint32 limit);
+    void placeBet(const BetBox& box);
     void chooseChip(qint32 value);
     Bets bets() const;
     void clearBets();

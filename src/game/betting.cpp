@@ -38,68 +38,75 @@ void TForm1::SpeedButton8Click()
     chooseChip(kChipValues[4]);
 }
 
+const PerBox<TForm1::BetBox> TForm1::kBetBoxes{
+    .player = {"player", &TForm1::Panel30Click, &TForm1::Panel30Click, &TableState::p1cash, &TableState::Panel30,
+               &TableState::maxbet},
+    .banker = {"banker", &TForm1::Panel29Click, &TForm1::Panel29Click, &TableState::b1cash, &TableState::Panel29,
+               &TableState::maxbet},
+    .tie = {"tie", &TForm1::Panel34Click, &TForm1::Panel34Click, &TableState::p2cash, &TableState::Panel34,
+            &TableState::maxbet2},
+    .super6 = {"super6", &TForm1::Panel32Click, &TForm1::Panel32Click, &TableState::b2cash, &TableState::Panel32,
+               &TableState::maxbet2},
+    .player_pair = {"player_pair", &TForm1::Panel38Click, &TForm1::Panel38Click, &TableState::p3cash,
+                    &TableState::Panel38, &TableState::maxbet2},
+    .banker_pair = {"banker_pair", &TForm1::Panel36Click, &TForm1::Panel36Click, &TableState::b3cash,
+                    &TableState::Panel36, &TableState::maxbet2},
+    .picture = {"picture", &TForm1::SpeedButton15Click, &TForm1::Panel56Click, &TableState::picture_cash,
+                &TableState::Panel56, &TableState::maxbet2},
+};
+
 Bets TForm1::bets() const
 {
     return bets_of(state);
 }
 
 // Places the selected chip on one box. A refused bet changes nothing and says nothing.
-void TForm1::placeBet(const BetBox& box, qint32 limit)
+void TForm1::placeBet(const BetBox& box)
 {
-    const qint64 newAmount = qint64{state.*box.field} + state.mybet;
-    if (!state.Panel2 || state.mybet > state.mycash || newAmount > limit || newAmount < state.minbet)
+    const qint64 newAmount = qint64{state.*box.stake} + state.mybet;
+    if (!state.Panel2 || state.mybet > state.mycash || newAmount > state.*box.limit || newAmount < state.minbet)
         return;
 
     // The coup must be able to credit its largest return, so a bet that could pay more
     // than a 32-bit bankroll holds is refused like a bet beyond a limit.
-    Bets after = bets();
-    after.*box.bet = static_cast<qint32>(newAmount);
+    const Bets after = kBetBoxes.map(
+        [&](const BetBox& each) { return &each == &box ? static_cast<qint32>(newAmount) : state.*each.stake; });
     if (qint64{state.mycash} - state.mybet + largest_return(after) > kBankrollCeiling)
         return;
 
     state.mycash -= state.mybet;
     state.cash1 = format_money(state.mycash);
-    state.*box.field = static_cast<qint32>(newAmount);
-    state.*box.amountBox = format_limit(state.*box.field);
+    state.*box.stake = static_cast<qint32>(newAmount);
+    state.*box.amountText = format_limit(state.*box.stake);
 }
-
-const TForm1::BetBox TForm1::kPlayerBox{&TableState::p1cash, &TableState::Panel30, &Bets::p1cash};
-const TForm1::BetBox TForm1::kBankerBox{&TableState::b1cash, &TableState::Panel29, &Bets::b1cash};
-const TForm1::BetBox TForm1::kTieBox{&TableState::p2cash, &TableState::Panel34, &Bets::p2cash};
-const TForm1::BetBox TForm1::kSuper6Box{&TableState::b2cash, &TableState::Panel32, &Bets::b2cash};
-const TForm1::BetBox TForm1::kPlayerPairBox{&TableState::p3cash, &TableState::Panel38, &Bets::p3cash};
-const TForm1::BetBox TForm1::kBankerPairBox{&TableState::b3cash, &TableState::Panel36, &Bets::b3cash};
-const TForm1::BetBox TForm1::kPictureBox{&TableState::picture_cash, &TableState::Panel56, &Bets::picture_cash};
-const std::array<const TForm1::BetBox*, 7> TForm1::kBetBoxes{&kPlayerBox,     &kBankerBox,     &kTieBox,    &kSuper6Box,
-                                                             &kPlayerPairBox, &kBankerPairBox, &kPictureBox};
 
 void TForm1::Panel30Click()
 {
-    placeBet(kPlayerBox, state.maxbet);
+    placeBet(kBetBoxes.player);
 }
 void TForm1::Panel29Click()
 {
-    placeBet(kBankerBox, state.maxbet);
+    placeBet(kBetBoxes.banker);
 }
 void TForm1::Panel34Click()
 {
-    placeBet(kTieBox, state.maxbet2);
+    placeBet(kBetBoxes.tie);
 }
 void TForm1::Panel32Click()
 {
-    placeBet(kSuper6Box, state.maxbet2);
+    placeBet(kBetBoxes.super6);
 }
 void TForm1::Panel38Click()
 {
-    placeBet(kPlayerPairBox, state.maxbet2);
+    placeBet(kBetBoxes.player_pair);
 }
 void TForm1::Panel36Click()
 {
-    placeBet(kBankerPairBox, state.maxbet2);
+    placeBet(kBetBoxes.banker_pair);
 }
 void TForm1::SpeedButton15Click()
 {
-    placeBet(kPictureBox, state.maxbet2);
+    placeBet(kBetBoxes.picture);
 }
 void TForm1::Panel56Click()
 {
@@ -108,17 +115,17 @@ void TForm1::Panel56Click()
 
 void TForm1::clearBets()
 {
-    for (const BetBox* box : kBetBoxes)
-        state.*box->field = 0;
+    for (const BetBox& box : kBetBoxes.all())
+        state.*box.stake = 0;
 }
 
 void TForm1::zero_bettingClick()
 {
     state.mycash = checked_amount(qint64{state.mycash} + bets().total());
     state.cash1 = format_money(state.mycash);
-    for (const BetBox* box : kBetBoxes) {
-        state.*box->field = 0;
-        state.*box->amountBox = QStringLiteral("0");
+    for (const BetBox& box : kBetBoxes.all()) {
+        state.*box.stake = 0;
+        state.*box.amountText = QStringLiteral("0");
     }
 }
 

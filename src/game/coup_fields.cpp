@@ -1,5 +1,7 @@
 #include "game/coup_fields.h"
 
+#include "app/tform1.h"
+
 Coup coup_of(const TableState& state)
 {
     Coup coup;
@@ -21,29 +23,13 @@ void store_cards(TableState& state, const Coup& coup)
 
 Bets bets_of(const TableState& state)
 {
-    return {state.p1cash, state.b1cash, state.p2cash, state.b2cash, state.p3cash, state.b3cash, state.picture_cash};
+    return TForm1::kBetBoxes.map([&](const TForm1::BetBox& box) { return state.*box.stake; });
 }
 
 void store_bets(TableState& state, const Bets& bets)
 {
-    state.p1cash = bets.p1cash;
-    state.b1cash = bets.b1cash;
-    state.p2cash = bets.p2cash;
-    state.b2cash = bets.b2cash;
-    state.p3cash = bets.p3cash;
-    state.b3cash = bets.b3cash;
-    state.picture_cash = bets.picture_cash;
-}
-
-CoupCards coup_cards(const Coup& coup)
-{
-    CoupCards c;
-    c.ptotal = coup.ptotal;
-    c.btotal = coup.btotal;
-    c.card1 = coup.cards[0];
-    c.card2 = coup.cards[1];
-    c.card4 = coup.cards[3];
-    c.card5 = coup.cards[4];
-    c.card6 = coup.cards[5];
-    return c;
+    const auto stakes = TForm1::kBetBoxes.all();
+    const auto amounts = bets.all();
+    for (std::size_t i = 0; i < stakes.size(); ++i)
+        state.*stakes[i].stake = amounts[i];
 }

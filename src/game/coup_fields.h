@@ -15,5 +15,3 @@ void store_cards(TableState& state, const Coup& coup);
 // The seven bet boxes.
 Bets bets_of(const TableState& state);
 void store_bets(TableState& state, const Bets& bets);
-// The cards and totals that settle a coup.
-CoupCards coup_cards(const Coup& coup);

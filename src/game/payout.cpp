@@ -44,6 +44,19 @@ bool codes_pair(int first, int second)
     return a.length == b.length && std::memcmp(a.text, b.text, static_cast<std::size_t>(a.length)) == 0;
 }
 
+CoupCards coup_cards(const Coup& coup)
+{
+    CoupCards c;
+    c.ptotal = coup.ptotal;
+    c.btotal = coup.btotal;
+    c.card1 = coup.cards[0];
+    c.card2 = coup.cards[1];
+    c.card4 = coup.cards[3];
+    c.card5 = coup.cards[4];
+    c.card6 = coup.cards[5];
+    return c;
+}
+
 CoupReturns coup_returns(const CoupCards& cards, const Bets& bets)
 {
     CoupReturns r;
@@ -53,31 +66,31 @@ CoupReturns coup_returns(const CoupCards& cards, const Bets& bets)
     r.picture = cards.card6 > 99;
 
     using namespace tovix_contract;
-    const qint64 player = bets.p1cash, banker = bets.b1cash;
+    const qint64 player = bets.player, banker = bets.banker;
     switch (r.letter) {
     case 'P': r.player = kMainReturn * player; break;
     case 'B': r.banker = kMainReturn * banker; break;
     case 'S':
         r.banker = banker + banker / 2;
-        r.super6 = kSuper6Return * qint64{bets.b2cash};
+        r.super6 = kSuper6Return * qint64{bets.super6};
         break;
     case 'T':
         r.player = player;
         r.banker = banker;
-        r.tie = kTieReturn * qint64{bets.p2cash};
+        r.tie = kTieReturn * qint64{bets.tie};
         break;
     }
     if (r.playerPair)
-        r.playerPairReturn = kPairReturn * qint64{bets.p3cash};
+        r.playerPairReturn = kPairReturn * qint64{bets.player_pair};
     if (r.bankerPair)
-        r.bankerPairReturn = kPairReturn * qint64{bets.b3cash};
+        r.bankerPairReturn = kPairReturn * qint64{bets.banker_pair};
     if (r.picture)
-        r.pictureReturn = kPictureReturn * qint64{bets.picture_cash};
+        r.pictureReturn = kPictureReturn * qint64{bets.picture};
     return r;
 }
 
 qint64 largest_return(const Bets& bets)
 {
     return tovix_contract::largest_return(
-        {bets.p1cash, bets.b1cash, bets.p2cash, bets.b2cash, bets.p3cash, bets.b3cash, bets.picture_cash});
+        {bets.player, bets.banker, bets.tie, bets.super6, bets.player_pair, bets.banker_pair, bets.picture});
 }

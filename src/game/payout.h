@@ -1,21 +1,48 @@
 #pragma once
 
+#include "game/coup.h"
+
 #include <QtGlobal>
 
-// The seven bet boxes of one coup, whole game coins.
-struct Bets {
-    qint32 p1cash = 0;        // Player
-    qint32 b1cash = 0;        // Banker
-    qint32 p2cash = 0;        // Tie
-    qint32 b2cash = 0;        // Super 6
-    qint32 p3cash = 0;        // Player Pair
-    qint32 b3cash = 0;        // Banker Pair
-    qint32 picture_cash = 0;  // Picture
-    qint64 total() const { return qint64{p1cash} + b1cash + p2cash + b2cash + p3cash + b3cash + picture_cash; }
+#include <array>
+#include <type_traits>
 
-    // The same stake on all seven boxes.
-    static constexpr Bets on_every_box(qint32 stake) { return {stake, stake, stake, stake, stake, stake, stake}; }
+// One figure per bet box, named as the boxes.
+template <class T>
+struct PerBox {
+    T player{};
+    T banker{};
+    T tie{};
+    T super6{};
+    T player_pair{};
+    T banker_pair{};
+    T picture{};
+
+    // The same figure on all seven boxes.
+    static constexpr PerBox on_every_box(T value) { return {value, value, value, value, value, value, value}; }
+
+    // The seven figures, in the order above.
+    constexpr std::array<T, 7> all() const { return {player, banker, tie, super6, player_pair, banker_pair, picture}; }
+
+    // Another figure per box, made from each of these.
+    template <class F>
+    constexpr auto map(F f) const -> PerBox<decltype(f(player))>
+    {
+        return {f(player), f(banker), f(tie), f(super6), f(player_pair), f(banker_pair), f(picture)};
+    }
+
+    // The sum of the seven; whole numbers add up in 64 bits, so no seven 32-bit figures overflow.
+    auto total() const
+    {
+        std::conditional_t<std::is_integral_v<T>, qint64, T> sum{};
+        for (const T& value : all())
+            sum += value;
+        return sum;
+    }
 };
+
+// The seven bet boxes of one coup, whole game coins.
+using Bets = PerBox<qint32>;
 
 // What one coup pays back. Returns include the stake; a losing box returns 0. They are
 // 64-bit so that no product of a 32-bit bet can overflow.
@@ -46,18 +73,6 @@ struct CoupCards {
     int card6 = 0;             // Banker's third card, 0 when the Banker stood
 };
 
-// One figure per bet box, named as the boxes.
-template <class T>
-struct PerBox {
-    T player{};
-    T banker{};
-    T tie{};
-    T super6{};
-    T player_pair{};
-    T banker_pair{};
-    T picture{};
-};
-
 // One figure per outcome of a coup: `banker` counts every Banker win, 6 included.
 template <class T>
 struct PerOutcome {
@@ -69,6 +84,9 @@ struct PerOutcome {
     T banker_pair{};
     T picture{};
 };
+
+// The cards and totals of a coup that settle it.
+CoupCards coup_cards(const Coup& coup);
 
 // The payout rule: result, pairs, picture and the return of every box.
 CoupReturns coup_returns(const CoupCards& cards, const Bets& bets);

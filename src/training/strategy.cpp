@@ -46,13 +46,13 @@ struct CounterBox {
     qint64 PerBox<qint64>::*bets;
 };
 constexpr CounterBox kCounterBoxes[] = {
-    {&Bets::p1cash, &BoxFigures::player, &PerBox<qint64>::player},
-    {&Bets::b1cash, &BoxFigures::banker, &PerBox<qint64>::banker},
-    {&Bets::p2cash, &BoxFigures::tie, &PerBox<qint64>::tie},
-    {&Bets::b2cash, &BoxFigures::super6, &PerBox<qint64>::super6},
-    {&Bets::p3cash, &BoxFigures::player_pair, &PerBox<qint64>::player_pair},
-    {&Bets::b3cash, &BoxFigures::banker_pair, &PerBox<qint64>::banker_pair},
-    {&Bets::picture_cash, &BoxFigures::picture, &PerBox<qint64>::picture},
+    {&Bets::player, &BoxFigures::player, &PerBox<qint64>::player},
+    {&Bets::banker, &BoxFigures::banker, &PerBox<qint64>::banker},
+    {&Bets::tie, &BoxFigures::tie, &PerBox<qint64>::tie},
+    {&Bets::super6, &BoxFigures::super6, &PerBox<qint64>::super6},
+    {&Bets::player_pair, &BoxFigures::player_pair, &PerBox<qint64>::player_pair},
+    {&Bets::banker_pair, &BoxFigures::banker_pair, &PerBox<qint64>::banker_pair},
+    {&Bets::picture, &BoxFigures::picture, &PerBox<qint64>::picture},
 };
 
 double fresh_shoe_edge(BetSide side)
@@ -131,7 +131,7 @@ private:
     Bets bet_of(qint32 stake) const
     {
         Bets bets;
-        (s_.side == BetSide::Banker ? bets.b1cash : bets.p1cash) = stake;
+        (s_.side == BetSide::Banker ? bets.banker : bets.player) = stake;
         return bets;
     }
 

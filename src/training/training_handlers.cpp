@@ -37,11 +37,6 @@ QList<int> codes_of(const QString& text)
     }
     return codes;
 }
-
-PerBox<qint32> boxes_of(const Bets& b)
-{
-    return {b.p1cash, b.b1cash, b.p2cash, b.b2cash, b.p3cash, b.b3cash, b.picture_cash};
-}
 }  // namespace
 
 // The one place a new shoe begins for the training centre: a new number, nothing seen yet.
@@ -136,7 +131,7 @@ void TForm1::recordCoup()
     r.playerPair = returns.playerPair;
     r.bankerPair = returns.bankerPair;
     r.picture = returns.picture;
-    r.bets = boxes_of(bets());
+    r.bets = bets();
     r.staked = bets().total();
     r.returned = returns.total();
     r.bankrollAfter = state.mycash;

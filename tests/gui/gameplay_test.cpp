@@ -40,13 +40,13 @@ QString text_of(const QWidget* widget)
 QString bets_text(const Bets& b)
 {
     return QStringLiteral("P %1 B %2 T %3 S6 %4 PP %5 BP %6 Pic %7")
-        .arg(b.p1cash)
-        .arg(b.b1cash)
-        .arg(b.p2cash)
-        .arg(b.b2cash)
-        .arg(b.p3cash)
-        .arg(b.b3cash)
-        .arg(b.picture_cash);
+        .arg(b.player)
+        .arg(b.banker)
+        .arg(b.tie)
+        .arg(b.super6)
+        .arg(b.player_pair)
+        .arg(b.banker_pair)
+        .arg(b.picture);
 }
 
 class Gameplay : public ProgramFixture {
@@ -206,8 +206,8 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
         const qint64 stakes = play.expected.total();
         EXPECT_EQ(s.mycash, bankrollBefore - stakes);
         EXPECT_EQ(text_of(find(QStringLiteral("cash1"))), format_money(s.mycash));
-        EXPECT_EQ(text_of(find(QStringLiteral("Panel30"))), format_limit(play.expected.p1cash));
-        EXPECT_EQ(text_of(find(QStringLiteral("Panel29"))), format_limit(play.expected.b1cash));
+        EXPECT_EQ(text_of(find(QStringLiteral("Panel30"))), format_limit(play.expected.player));
+        EXPECT_EQ(text_of(find(QStringLiteral("Panel29"))), format_limit(play.expected.banker));
         tick();
         tick();
         if (coupIndex == 0) {

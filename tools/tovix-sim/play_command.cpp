@@ -97,14 +97,9 @@ constexpr Box kChipButtons[] = {&TForm1::SpeedButton8Click, &TForm1::SpeedButton
 
 std::optional<Box> box_named(const QString& name)
 {
-    const std::pair<const char*, Box> boxes[] = {
-        {"player", &TForm1::Panel30Click},       {"banker", &TForm1::Panel29Click},
-        {"tie", &TForm1::Panel34Click},          {"super6", &TForm1::Panel32Click},
-        {"player_pair", &TForm1::Panel38Click},  {"banker_pair", &TForm1::Panel36Click},
-        {"picture", &TForm1::SpeedButton15Click}};
-    for (const auto& [box, handler] : boxes)
-        if (name == QLatin1String(box))
-            return handler;
+    for (const TForm1::BetBox& box : TForm1::kBetBoxes.all())
+        if (name == QLatin1String(box.name))
+            return box.click;
     return std::nullopt;
 }
 

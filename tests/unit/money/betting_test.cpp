@@ -2,6 +2,7 @@
 #include "table_fixture.h"
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,7 @@ protected:
     }
 };
 
+// One click on a bet box: by its own handler or by its amount box.
 struct Box {
     const char* name;
     TForm1::Handler click;
@@ -29,16 +31,15 @@ struct Box {
     QString TableState::*amountBox;
 };
 
-const Box kBoxes[] = {
-    {"Player", &TForm1::Panel30Click, &TableState::p1cash, &TableState::Panel30},
-    {"Banker", &TForm1::Panel29Click, &TableState::b1cash, &TableState::Panel29},
-    {"Tie", &TForm1::Panel34Click, &TableState::p2cash, &TableState::Panel34},
-    {"Super6", &TForm1::Panel32Click, &TableState::b2cash, &TableState::Panel32},
-    {"PlayerPair", &TForm1::Panel38Click, &TableState::p3cash, &TableState::Panel38},
-    {"BankerPair", &TForm1::Panel36Click, &TableState::b3cash, &TableState::Panel36},
-    {"Picture", &TForm1::SpeedButton15Click, &TableState::picture_cash, &TableState::Panel56},
-    {"PictureIcon", &TForm1::Panel56Click, &TableState::picture_cash, &TableState::Panel56},
-};
+// Every box of the table, clicked both ways.
+std::vector<Box> every_box_click()
+{
+    std::vector<Box> clicks;
+    for (const TForm1::BetBox& box : TForm1::kBetBoxes.all())
+        for (TForm1::Handler click : {box.click, box.amountClick})
+            clicks.push_back({box.name, click, box.stake, box.amountText});
+    return clicks;
+}
 
 TEST_F(Betting, ChipsSelectTheirValue)
 {
@@ -61,7 +62,7 @@ TEST_F(Betting, ChipsSelectTheirValue)
 
 TEST_F(Betting, EveryBoxTakesAChipFromTheBankroll)
 {
-    for (const Box& box : kBoxes) {
+    for (const Box& box : every_box_click()) {
         s.*box.field = 0;
         const qint32 before = s.mycash;
         EXPECT_TRUE(bet(&TForm1::SpeedButton5Click, box.click)) << box.name;
@@ -74,7 +75,7 @@ TEST_F(Betting, EveryBoxTakesAChipFromTheBankroll)
 
 TEST_F(Betting, DefaultLimitsRefuseTheLargestChipAndFitOneMillionOnce)
 {
-    for (const Box& box : kBoxes) {
+    for (const Box& box : every_box_click()) {
         s.*box.field = 0;
         EXPECT_FALSE(bet(&TForm1::SpeedButton8Click, box.click)) << box.name;
         EXPECT_TRUE(bet(&TForm1::SpeedButton7Click, box.click)) << box.name;
@@ -128,13 +129,13 @@ TEST_F(Betting, SideBetsFollowTheSideLimit)
 TEST_F(Betting, CancelReturnsEveryBoxAtOnce)
 {
     s.mycash = 5000000;
-    for (const Box& box : kBoxes)
+    for (const Box& box : every_box_click())
         bet(&TForm1::SpeedButton6Click, box.click);
     ASSERT_LT(s.mycash, 5000000);
     form.zero_bettingClick();
     EXPECT_EQ(s.mycash, 5000000);
     EXPECT_EQ(s.cash1, QStringLiteral("5,000,000"));
-    for (const Box& box : kBoxes) {
+    for (const Box& box : every_box_click()) {
         EXPECT_EQ(s.*box.field, 0) << box.name;
         EXPECT_EQ(s.*box.amountBox, QStringLiteral("0")) << box.name;
     }

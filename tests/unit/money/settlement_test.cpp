@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Settlement, TieReturnsTheMainStakesWithoutARecordLine)
 {
-    play({12, 41, 0, 13, 20, 0, 3, 3, {.p1cash = 10000, .b1cash = 5000}}, 1000000);
+    play({12, 41, 0, 13, 20, 0, 3, 3, {.player = 10000, .banker = 5000}}, 1000000);
     EXPECT_EQ(s.gameListBox, QStringList{QStringLiteral("T")});
     EXPECT_TRUE(s.winListbox.isEmpty());
     EXPECT_EQ(s.mycash, 1000000);
@@ -49,7 +49,7 @@ TEST_F(Settlement, TieReturnsTheMainStakesWithoutARecordLine)
 
 TEST_F(Settlement, TieBetIsRecordedWithItsOwnReturnOnly)
 {
-    play({15, 10, 0, 25, 20, 0, 5, 5, {.p2cash = 1000}}, 100000);
+    play({15, 10, 0, 25, 20, 0, 5, 5, {.tie = 1000}}, 100000);
     EXPECT_EQ(s.Bwin.caption, QStringLiteral("5점수로 타이입니다."));
     EXPECT_EQ(s.Bwin.color, QColor(0, 128, 0));
     EXPECT_EQ(s.Pwin.caption, QStringLiteral("5점수로 타이입니다."));
@@ -63,7 +63,7 @@ TEST_F(Settlement, TieBetIsRecordedWithItsOwnReturnOnly)
 
 TEST_F(Settlement, BankerWinningWithSixPaysHalfAndLeavesNoRecordWithoutASuper6Bet)
 {
-    play({14, 20, 10, 13, 20, 13, 4, 6, {.b1cash = 10000}}, 100000);
+    play({14, 20, 10, 13, 20, 13, 4, 6, {.banker = 10000}}, 100000);
     EXPECT_EQ(s.gameListBox.first(), QStringLiteral("S"));
     EXPECT_TRUE(s.winListbox.isEmpty());
     EXPECT_EQ(s.mycash, 105000);
@@ -76,7 +76,7 @@ TEST_F(Settlement, BankerWinningWithSixPaysHalfAndLeavesNoRecordWithoutASuper6Be
 
 TEST_F(Settlement, Super6BetIsRecordedTogetherWithTheBankerReturn)
 {
-    play({14, 20, 10, 13, 20, 13, 4, 6, {.b1cash = 1001, .b2cash = 1000}}, 100000);
+    play({14, 20, 10, 13, 20, 13, 4, 6, {.banker = 1001, .super6 = 1000}}, 100000);
     EXPECT_EQ(s.winListbox, QStringList{QStringLiteral("S승:+14,501")});
     EXPECT_TRUE(s.ListBox5.contains(QStringLiteral("수퍼6 적중-상금액:14,501")));
 }
@@ -93,15 +93,15 @@ struct ResultCase {
 TEST_F(Settlement, EachResultRowAnnouncesAndRecords)
 {
     const ResultCase cases[] = {
-        {"banker", {12, 13, 0, 14, 14, 0, 5, 8, {.b1cash = 2000}}, "B", "B승:+4,000", "뱅커승-상금액:4,000", 102000},
+        {"banker", {12, 13, 0, 14, 14, 0, 5, 8, {.banker = 2000}}, "B", "B승:+4,000", "뱅커승-상금액:4,000", 102000},
         {"player",
-         {14, 14, 0, 12, 13, 0, 8, 5, {.p1cash = 2000}},
+         {14, 14, 0, 12, 13, 0, 8, 5, {.player = 2000}},
          "P",
          "P승:+4,000",
          "플레이어승-상금액:4,000",
          102000},
-        {"player loses", {12, 13, 0, 14, 14, 0, 5, 8, {.p1cash = 2000}}, "B", "", "", 98000},
-        {"banker alone on 6", {14, 20, 10, 13, 20, 13, 4, 6, {.b1cash = 1000}}, "S", "", "", 100500},
+        {"player loses", {12, 13, 0, 14, 14, 0, 5, 8, {.player = 2000}}, "B", "", "", 98000},
+        {"banker alone on 6", {14, 20, 10, 13, 20, 13, 4, 6, {.banker = 1000}}, "S", "", "", 100500},
     };
     for (const ResultCase& c : cases) {
         s.winListbox.clear();
@@ -120,7 +120,7 @@ TEST_F(Settlement, EachResultRowAnnouncesAndRecords)
 TEST_F(Settlement, PairsAndPictureAddUpToFourRecordLinesPictureOnTop)
 {
     // Player 10 + 30 (pair), Banker J + J (pair), Banker's third a king.
-    play({10, 30, 0, 101, 201, 403, 0, 0, {.p2cash = 1000, .p3cash = 1000, .b3cash = 1000, .picture_cash = 1000}},
+    play({10, 30, 0, 101, 201, 403, 0, 0, {.tie = 1000, .player_pair = 1000, .banker_pair = 1000, .picture = 1000}},
          100000);
     EXPECT_EQ(s.winListbox, (QStringList{QStringLiteral("픽처승:+9,000"), QStringLiteral("B페어승:+12,000"),
                                          QStringLiteral("P페어승:+12,000"), QStringLiteral("T승:+9,000")}));
@@ -142,7 +142,7 @@ TEST_F(Settlement, ACoupWithoutBetsIsStillRecorded)
 
 TEST_F(Settlement, LossesShowNegativeProfitAndClearTheBoxes)
 {
-    play({12, 13, 0, 14, 14, 0, 5, 8, {.p1cash = 2000, .p2cash = 1000}}, 1000000);
+    play({12, 13, 0, 14, 14, 0, 5, 8, {.player = 2000, .tie = 1000}}, 1000000);
     EXPECT_EQ(s.mycashListBox.first(), QStringLiteral("997,000(-3,000)"));
     EXPECT_EQ(s.p1cash, 0);
     EXPECT_EQ(s.p2cash, 0);
@@ -171,7 +171,7 @@ TEST_F(Settlement, CreditHidesTheFigureUntilTheAnnouncement)
 TEST_F(Settlement, RecordsSelectTheirNewestLineAndTheHintCountsCoups)
 {
     for (int i = 0; i < 3; ++i)
-        play({14, 14, 0, 12, 13, 0, 8, 5, {.p1cash = 1000}}, 100000);
+        play({14, 14, 0, 12, 13, 0, 8, 5, {.player = 1000}}, 100000);
     EXPECT_EQ(s.gameListBoxIndex, 0);
     EXPECT_EQ(s.winListboxIndex, 0);
     EXPECT_EQ(s.mycashListBoxIndex, 0);

@@ -13,13 +13,13 @@ namespace {
 Bets bets_of(qint32 player, qint32 banker, qint32 tie, qint32 super6, qint32 ppair, qint32 bpair, qint32 picture)
 {
     Bets b;
-    b.p1cash = player;
-    b.b1cash = banker;
-    b.p2cash = tie;
-    b.b2cash = super6;
-    b.p3cash = ppair;
-    b.b3cash = bpair;
-    b.picture_cash = picture;
+    b.player = player;
+    b.banker = banker;
+    b.tie = tie;
+    b.super6 = super6;
+    b.player_pair = ppair;
+    b.banker_pair = bpair;
+    b.picture = picture;
     return b;
 }
 
