@@ -2,6 +2,7 @@
 // per-coup work over a full log, and one coup's save after 100 and after 100,000 logged coups.
 #include "app/tform1.h"
 #include "app/training_panel.h"
+#include "game/cards.h"
 #include "platform/quiet_desktop.h"
 #include "storage/file_io.h"
 #include "training/statistics.h"
@@ -88,7 +89,7 @@ void BM_PerCoupWork(benchmark::State& state)
         benchmark::DoNotOptimize(bankroll_path(all));
     }
 }
-BENCHMARK(BM_PerCoupWork)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerCoupWork)->Arg(100)->Arg(99'000)->Unit(benchmark::kMillisecond);
 
 // One coup's announcement with its save (flushed to disk) after `range(0)` logged coups.
 void BM_CoupSave(benchmark::State& state)
@@ -110,7 +111,7 @@ void BM_CoupSave(benchmark::State& state)
     }
     state.counters["logged"] = double(form.training.log.records().size());
 }
-BENCHMARK(BM_CoupSave)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CoupSave)->Arg(100)->Arg(99'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The panel's repaint of each tab with a full log, once its figures are in place.
 void BM_PanelRepaint(benchmark::State& state)

@@ -84,7 +84,7 @@ TEST_F(TrainingCentre, ReadableWithTheBottomRegionHidden)
     ASSERT_TRUE(startAnswering(QMessageBox::No));
     holdRoundCycle();
     state().Panel5 = false;
-    QTest::keyClick(&program->window, Qt::Key_F9);
+    click(QStringLiteral("trainingButton"));
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_GT(panel()->height(), 600) << "the panel takes the taller table";
     find<QTabWidget>(QStringLiteral("trainingTabs"))->setCurrentIndex(0);
