@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "platform/desktop.h"
 #include "platform/web_address.h"
+#include "storage/file_batch.h"
 
 namespace {
 const QString kGameModeQuestion = QStringLiteral(
@@ -14,6 +15,11 @@ const QString kGameModeQuestion = QStringLiteral(
 // Creation never fails: whatever goes wrong leaves the defaults, without a message.
 void TForm1::FormCreate()
 {
+    // A save a crash interrupted is completed before the login window reads the settings.
+    try {
+        recover_folder(folder_);
+    } catch (...) {
+    }
     try {
         registerHotKeys();
         get_webClick();

@@ -1,5 +1,9 @@
 #include "app/errors.h"
+#include "storage/file_io.h"
+#include "storage/ini_file.h"
 #include "table_fixture.h"
+
+#include <QFile>
 
 namespace {
 
@@ -94,6 +98,47 @@ TEST_F(StartUp, LeavingTheLoginWindowSkipsTheQuestion)
     EXPECT_TRUE(desktop.openedUrls.isEmpty());
     form.FormDestroy();
     EXPECT_EQ(leaveCalls, 1);
+}
+
+// A login window that reads the member's id from the settings file when it opens.
+class ReadingLogin : public LoginWindowLink {
+public:
+    ReadingLogin(const QString& settingsFile, QString* seenId) : settingsFile_(settingsFile), seenId_(seenId) {}
+    void showModal() override
+    {
+        *seenId_ = IniFile(settingsFile_, QStringLiteral("dxgets1")).readString(QStringLiteral("id"), QString());
+    }
+    bool out_form2() const override { return false; }
+    void SpeedButton2Click() override {}
+
+private:
+    QString settingsFile_;
+    QString* seenId_;
+};
+
+// A save a crash interrupted after its journal was in place is completed at program start,
+// before the login window reads (and later rewrites) the settings file.
+TEST_F(StartUp, AnInterruptedSaveIsCompletedBeforeTheLoginWindowOpens)
+{
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(form.gameFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString temporary = QStringLiteral("ddeffexg.ini.Ab12Cd") + QLatin1String(file_io::kTempSuffix);
+    put(QStringLiteral("ddeffexg.ini"), "[dxgets1]\r\nid=old@tovix.kr\r\n");
+    put(temporary, "[dxgets1]\r\nid=new@tovix.kr\r\n");
+    put(QStringLiteral("save.journal"), "W\t" + temporary.toUtf8() + "\tddeffexg.ini\n");
+
+    QString seenId;
+    form.createLoginWindow = [&] {
+        return std::make_unique<ReadingLogin>(form.gameFile(QStringLiteral("ddeffexg.ini")), &seenId);
+    };
+    form.FormCreate();
+    form.FormShow();
+    EXPECT_EQ(seenId, QStringLiteral("new@tovix.kr"));
+    EXPECT_FALSE(QFile::exists(form.gameFile(QStringLiteral("save.journal"))));
+    EXPECT_FALSE(QFile::exists(form.gameFile(temporary)));
 }
 
 TEST_F(StartUp, SignedInMemberReachesTheQuestion)
