@@ -58,6 +58,15 @@ qintptr TForm1::MsgProc(quintptr Handle, unsigned Msg, quintptr WParam, qintptr 
 
 void TForm1::HotKeyPressed(qint32 Key)
 {
+    // Until the game mode is chosen there is no table to act on: a key from another
+    // application would delete the saved game behind the login window or the question.
+    if (!gameModeChosen_)
+        return;
+    // An action inside an open save or restore would mix its files with theirs: it waits.
+    if (storageBusy_) {
+        pendingHotkeys_.push_back(Key);
+        return;
+    }
     // Ctrl+F5 and Ctrl+F6 are held so that no other application gets them; they do nothing.
     const std::pair<qint32, Handler> actions[] = {{MY_ID1, &TForm1::Button5Click},
                                                   {MY_ID2, &TForm1::Button4Click},
@@ -75,4 +84,18 @@ void TForm1::HotKeyPressed(qint32 Key)
         }
         return;
     }
+}
+
+void TForm1::endStorage(bool wasBusy, bool finished)
+{
+    storageBusy_ = wasBusy;
+    if (storageBusy_)
+        return;
+    // After a failed save or restore the keys are dropped with it, as its error is shown.
+    std::vector<qint32> keys;
+    keys.swap(pendingHotkeys_);
+    if (!finished)
+        return;
+    for (const qint32 key : keys)
+        run([this, key] { HotKeyPressed(key); });
 }

@@ -49,7 +49,9 @@ void TForm1::FormShow()
     processMessages();
 
     // A saved game that cannot be restored is reported; the table still opens.
-    if (desktop.askYesNo(kGameModeQuestion) == Desktop::Answer::Yes) {
+    const bool newGame = desktop.askYesNo(kGameModeQuestion) == Desktop::Answer::Yes;
+    gameModeChosen_ = true;
+    if (newGame) {
         state.last_game = false;
         processMessages();
         run([this] {

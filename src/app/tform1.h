@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 class Desktop;
 class FileBatch;
@@ -313,6 +314,8 @@ private:
     void advanceDerivedRoad(int road, const QImage& symbol);
 
     // Storage helpers (storage/*.cpp).
+    // Runs a save or restore: the round cycle and the hotkeys wait until it has ended.
+    void whileStorageBusy(const std::function<void()>& body);
     // Runs `body` with every game file it writes held back, then writes them all together or,
     // on any failure, none of them; a nested call joins the outer one.
     void inOneBatch(const std::function<void()>& body);
@@ -352,12 +355,19 @@ private:
     void registerHotKeys();
     void releaseHotKeys();
     qint32& hotkeyId(int functionKey);
+    // Ends a save or restore begun while `wasBusy` held; the outermost one, when it
+    // `finished`, then runs the hotkeys that waited for it.
+    void endStorage(bool wasBusy, bool finished);
     qint32 MY_ID1 = 0, MY_ID2 = 0, MY_ID3 = 0, MY_ID4 = 0, MY_ID5 = 0, MY_ID6 = 0, MY_ID8 = 0;
     MessageHandler PrevWndProc;
 
     Desktop& desktop;
     QString folder_;
     std::unique_ptr<FileBatch> batch_;
-    // A save or restore is under way: the round cycle waits.
+    // A save or restore is under way: the round cycle and the hotkeys wait.
     bool storageBusy_ = false;
+    // Hotkeys pressed while a save or restore was under way, run once it has ended.
+    std::vector<qint32> pendingHotkeys_;
+    // The game-mode question has been answered: the hotkeys act from then on.
+    bool gameModeChosen_ = false;
 };

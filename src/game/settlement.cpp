@@ -115,6 +115,10 @@ void TForm1::win_lose_checkClick()
 
 void TForm1::Button18Click()
 {
+    // A reset between the deal and the announcement took the coup's cards back: there is no
+    // result to log, enter on the roads, record or save.
+    if (state.card1 == 0)
+        return;
     state.cash1Color = Qt::white;
     qint64 wintotal = 0;
     state.guide2 = QStringLiteral("승부결정- 상금지급");

@@ -72,29 +72,25 @@ void check_coordinates(const QStringList& lines, const QString& file)
 
 void TForm1::openfClick()
 {
-    const bool wasBusy = storageBusy_;
-    storageBusy_ = true;
-    run_with_closing(
-        [this] {
-            recover_folder(folder_);
-            loadTraining();
-            if (file_io::exists(gameFile(kDeveloperMarker)))
-                state.CheckBox4 = true;
-            restoreSettings();
-            restoreRecordLists();
-            state.mycash = memberAmount(Request::member_a);
-            state.cash1 = format_money(state.mycash);
-            state.my_wall_cash = memberAmount(Request::member_c);
-            state.my_wall_cash2 = format_money(state.my_wall_cash);
-            state.Panel2 = false;
-            for (PictureSlot& cover : state.cover1_6)
-                cover.image = artwork::card_back();
-            restoreRoadPictures();
-            restoreTableState();
-            restorePictures();
-            restoreShoe();
-        },
-        [&] { storageBusy_ = wasBusy; });
+    whileStorageBusy([this] {
+        recover_folder(folder_);
+        loadTraining();
+        if (file_io::exists(gameFile(kDeveloperMarker)))
+            state.CheckBox4 = true;
+        restoreSettings();
+        restoreRecordLists();
+        state.mycash = memberAmount(Request::member_a);
+        state.cash1 = format_money(state.mycash);
+        state.my_wall_cash = memberAmount(Request::member_c);
+        state.my_wall_cash2 = format_money(state.my_wall_cash);
+        state.Panel2 = false;
+        for (PictureSlot& cover : state.cover1_6)
+            cover.image = artwork::card_back();
+        restoreRoadPictures();
+        restoreTableState();
+        restorePictures();
+        restoreShoe();
+    });
 }
 
 void TForm1::restoreSettings()

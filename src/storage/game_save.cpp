@@ -31,25 +31,34 @@ QByteArray updated_ini(const QString& path, const QString& section, const QList<
 }
 }  // namespace
 
+void TForm1::whileStorageBusy(const std::function<void()>& body)
+{
+    const bool wasBusy = storageBusy_;
+    storageBusy_ = true;
+    try {
+        body();
+    } catch (...) {
+        endStorage(wasBusy, false);
+        throw;
+    }
+    endStorage(wasBusy, true);
+}
+
 void TForm1::inOneBatch(const std::function<void()>& body)
 {
     if (batch_) {
         body();
         return;
     }
-    batch_ = std::make_unique<FileBatch>(folder_);
-    const bool wasBusy = storageBusy_;
-    storageBusy_ = true;
-    try {
-        body();
-        batch_->commit();
-    } catch (...) {
-        batch_.reset();
-        storageBusy_ = wasBusy;
-        throw;
-    }
-    batch_.reset();
-    storageBusy_ = wasBusy;
+    whileStorageBusy([&] {
+        batch_ = std::make_unique<FileBatch>(folder_);
+        run_with_closing(
+            [&] {
+                body();
+                batch_->commit();
+            },
+            [this] { batch_.reset(); });
+    });
 }
 
 void TForm1::writeGameFile(const QString& name, const QByteArray& bytes)

@@ -1,6 +1,10 @@
 #include "platform/hotkeys.h"
+#include "storage/list_file.h"
 #include "table_fixture.h"
 
+#include <QFile>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,6 +52,14 @@ class Hotkeys_ : public TableFixture {
 protected:
     Hotkeys_() { form.hotkeys = &hotkeys; }
 
+    // Program start as far as the hotkeys act: created, shown, the game continued.
+    void start()
+    {
+        form.FormCreate();
+        desktop.answers = {Desktop::Answer::No};
+        form.FormShow();
+    }
+
     FakeHotkeys hotkeys;
 };
 
@@ -81,7 +93,7 @@ TEST_F(Hotkeys_, FormCreateHoldsCtrlF1ToF6AndF8InOrderAndFormDestroyLetsThemGo)
 
 TEST_F(Hotkeys_, EachCombinationRunsItsActionAndTheMessageLoopOnce)
 {
-    form.FormCreate();
+    start();
     // Player, Banker, super 6 (a Banker mark), tie (the side stays).
     const std::pair<int, qint32> cases[] = {{1, 1}, {2, 0}, {3, 0}, {4, 0}};
     for (const auto& [key, side] : cases) {
@@ -97,7 +109,7 @@ TEST_F(Hotkeys_, EachCombinationRunsItsActionAndTheMessageLoopOnce)
 
 TEST_F(Hotkeys_, CtrlF5AndF6AreHeldButChangeNothing)
 {
-    form.FormCreate();
+    start();
     ASSERT_TRUE(hotkeys.press(1));
     const QStringList mainbox = s.mainbox, mainbox2 = s.mainbox2;
     const qint32 side = s.RG1, marks = s.SpinEdit4;
@@ -119,7 +131,7 @@ TEST_F(Hotkeys_, TheHookPassesEveryMessageOnToTheHandlerItReplaced)
         passedOn.push_back(Msg);
         return qintptr(42);
     });
-    form.FormCreate();
+    start();
     EXPECT_EQ(form.MsgProc(7, 0x000F, 0, 0), 42) << "any other message";
     EXPECT_TRUE(hotkeys.press(2));
     EXPECT_EQ(passedOn, (std::vector<unsigned>{0x000F, WM_HOTKEY}));
@@ -136,11 +148,11 @@ TEST_F(Hotkeys_, TheHookPassesEveryMessageOnToTheHandlerItReplaced)
 TEST_F(Hotkeys_, ACombinationHeldElsewhereIsPassedOverWithoutAnError)
 {
     hotkeys.heldElsewhere = {{1, true}, {8, true}};
-    form.FormCreate();
+    start();
     EXPECT_FALSE(hotkeys.press(1));
     EXPECT_TRUE(hotkeys.press(2));
     EXPECT_EQ(s.mainbox.size(), 1);
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages.size(), 1u) << "the game-mode question alone";
 }
 
 TEST_F(Hotkeys_, NoHotkeysWithoutAWindowSystem)
@@ -154,6 +166,7 @@ TEST_F(Hotkeys_, NoHotkeysWithoutAWindowSystem)
 
 TEST_F(Hotkeys_, APressDuringTheDealsPausesRunsBetweenItsStepsAndEveryStepRunsOnce)
 {
+    start();
     for (int i = 0; i < 40; ++i)
         for (int code : {13, 24, 35, 102, 41, 27, 30, 16, 203, 38})
             s.ListBox3.append(QString::number(code));
@@ -161,7 +174,6 @@ TEST_F(Hotkeys_, APressDuringTheDealsPausesRunsBetweenItsStepsAndEveryStepRunsOn
     s.cash5 = QStringLiteral("60");
     s.autogame1 = true;
     s.Panel2 = true;
-    form.FormCreate();
     s.gameListBox.clear();
     const qsizetype shoe = s.ListBox3.size();
 
@@ -187,6 +199,116 @@ TEST_F(Hotkeys_, APressDuringTheDealsPausesRunsBetweenItsStepsAndEveryStepRunsOn
     EXPECT_GE(used, 4);
     EXPECT_LE(used, 6) << "one coup dealt once";
     EXPECT_EQ(s.mainbox.size(), presses + 1) << "every press marked, and the coup's own entry";
+}
+
+// A login window that presses keys while it is up, as another application's user might.
+class PressingLogin : public LoginWindowLink {
+public:
+    explicit PressingLogin(std::function<void()> whileUp) : whileUp_(std::move(whileUp)) {}
+    void showModal() override { whileUp_(); }
+    bool out_form2() const override { return false; }
+    void SpeedButton2Click() override {}
+
+private:
+    std::function<void()> whileUp_;
+};
+
+// Forty times ten cards, enough for many coups.
+void fill_shoe(TableState& s)
+{
+    s.ListBox3.clear();
+    for (int i = 0; i < 40; ++i)
+        for (int code : {13, 24, 35, 102, 41, 27, 30, 16, 203, 38})
+            s.ListBox3.append(QString::number(code));
+}
+
+TEST_F(Hotkeys_, DoNothingUntilTheGameModeIsChosen)
+{
+    s.gameListBox = {QStringLiteral("B")};
+    form.savefClick();
+    s.gameListBox.clear();
+
+    // Ctrl+F8 and Ctrl+F1 from another application while the login window and then the
+    // game-mode question are up.
+    int presses = 0;
+    bool pressing = false;
+    const auto pressBoth = [&] {
+        // A press inside the action of another one adds nothing.
+        if (pressing || presses >= 6)
+            return;
+        pressing = true;
+        presses += hotkeys.press(8) + hotkeys.press(1);
+        pressing = false;
+    };
+    form.createLoginWindow = [&] { return std::make_unique<PressingLogin>(pressBoth); };
+    desktop.duringEveryMessageLoop = [&] {
+        if (desktop.texts(FakeDesktop::Message::Question).isEmpty())
+            pressBoth();
+    };
+    form.FormCreate();
+    desktop.answers = {Desktop::Answer::No};
+    form.FormShow();
+    desktop.duringEveryMessageLoop = nullptr;
+
+    EXPECT_GE(presses, 4) << "the keys reached the window";
+    EXPECT_EQ(s.gameListBox, QStringList{QStringLiteral("B")}) << "the saved game was continued";
+    EXPECT_EQ(list_file::read(form.gameFile(QStringLiteral("gLB.vx"))), QStringList{QStringLiteral("B")});
+    EXPECT_TRUE(s.mainbox.isEmpty()) << "no mark";
+
+    // From the choice on they act.
+    ASSERT_TRUE(hotkeys.press(1));
+    EXPECT_EQ(s.mainbox.size(), 1);
+}
+
+// Ctrl+F8 pressed (with key repeat) while the coup's save is under way waits for the save,
+// then resets the table and the shoe as at any other time.
+TEST_F(Hotkeys_, CtrlF8DuringTheSaveOfACoupRunsAfterIt)
+{
+    start();
+    fill_shoe(s);
+    form.savefClick();  // the previous save holds the whole shoe
+    form.Button1Click();
+    ASSERT_NE(s.card1, 0);
+
+    int presses = 0;
+    s.Edit1 = QStringLiteral("not saved yet");
+    desktop.duringEveryMessageLoop = [&] {
+        // Only inside the save, which writes Edit1 first.
+        if (s.Edit1 == QStringLiteral("not saved yet") || presses >= 2)
+            return;
+        ++presses;
+        hotkeys.press(8);
+    };
+    form.Button18Click();
+    desktop.duringEveryMessageLoop = nullptr;
+
+    ASSERT_EQ(presses, 2);
+    EXPECT_TRUE(desktop.errors().isEmpty()) << desktop.errors().join('\n').toStdString();
+    EXPECT_TRUE(s.ListBox3.isEmpty()) << "no card of the shoe comes back to be dealt again";
+    EXPECT_FALSE(QFile::exists(form.gameFile(QStringLiteral("3tx.vx"))));
+    EXPECT_TRUE(s.gameListBox.isEmpty());
+    EXPECT_EQ(list_file::read(form.gameFile(QStringLiteral("gLB.vx"))), QStringList{});
+    EXPECT_FALSE(QFile::exists(form.gameFile(QStringLiteral("save.journal"))));
+}
+
+// A reset between the deal and the announcement leaves no coup to announce: no tie is logged,
+// entered on the road, recorded or saved.
+TEST_F(Hotkeys_, CtrlF8BetweenTheDealAndTheAnnouncementRecordsNoCoup)
+{
+    start();
+    fill_shoe(s);
+    form.Button1Click();
+    ASSERT_NE(s.card1, 0);
+    ASSERT_TRUE(hotkeys.press(8));
+    const qsizetype logLines = s.ListBox5.size();
+
+    form.Button18Click();
+    EXPECT_TRUE(s.gameListBox.isEmpty());
+    EXPECT_TRUE(s.mainbox.isEmpty());
+    EXPECT_TRUE(s.mycashListBox.isEmpty());
+    EXPECT_EQ(s.ListBox5.size(), logLines);
+    EXPECT_FALSE(QFile::exists(form.gameFile(QStringLiteral("fdeffexg.ini"))));
+    EXPECT_TRUE(desktop.errors().isEmpty());
 }
 
 }  // namespace
