@@ -39,11 +39,11 @@ QString TForm1::memberPassword() const
     return Form2 ? Form2->mypassword1() : state.mypassword1;
 }
 
-// A password the member did not let the login keep is not in the settings file: for that same
-// member, the signed-in password serves the restore.
+// For the member of the settings file the signed-in password serves the restore: the file
+// holds none when the login did not keep it, and an older one after a change while signed in.
 QString TForm1::restoredMemberPassword() const
 {
-    if (state.mypassword1.isEmpty() && Form2 && Form2->myid1() == state.myid1)
+    if (Form2 && Form2->myid1() == state.myid1)
         return Form2->mypassword1();
     return state.mypassword1;
 }

@@ -69,9 +69,9 @@ TEST_F(BankrollSync, WithoutALoginWindowTheRestoredMemberReports)
     EXPECT_EQ(reports(), QStringList{QStringLiteral("id=m%40x.kr&mqyxx=pw&mqyxa=1000000&levelx=0")});
 }
 
-// A member who did not let the login keep the password still plays with the account's coins:
-// the restore asks with the signed-in password, and only for that same member.
-TEST_F(BankrollSync, TheRestoreAsksWithTheSignedInPasswordTheSettingsFileDidNotKeep)
+// The restore asks with the signed-in password for that same member, whatever the settings
+// file kept: none (the login did not keep it) or an older one (changed since while signed in).
+TEST_F(BankrollSync, TheRestoreAsksWithTheSignedInPasswordOfTheSameMember)
 {
     service.script("/member_a.php", ScriptedServer::text("2000000\n"));
     service.script("/member_c.php", ScriptedServer::text("3000000\n"));
@@ -82,7 +82,7 @@ TEST_F(BankrollSync, TheRestoreAsksWithTheSignedInPasswordTheSettingsFileDidNotK
         QString sent;
     } cases[] = {
         {"password not kept", "a.b+c@d.com", "", kMember},
-        {"password kept (an older file's clear form)", "a.b+c@d.com", "kept", "id=a.b%2Bc%40d.com&mqyxx=kept"},
+        {"an older password kept (an older file's clear form)", "a.b+c@d.com", "kept", kMember},
         {"another member's settings", "x@y.kr", "", "id=x%40y.kr&mqyxx="},
     };
     for (const auto& c : cases) {
