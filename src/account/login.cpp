@@ -8,6 +8,7 @@
 #include "service/web_page.h"
 #include "storage/file_io.h"
 #include "storage/ini_file.h"
+#include "storage/list_file.h"
 #include "storage/protected_password.h"
 
 #include <QUrl>
@@ -35,11 +36,6 @@ QString program_information(const QString& homeUrl)
                "바카라게임을 연습할 수 있도록\r\n개발된 바카라연습 게임프로그램입니다.");
 }
 }  // namespace
-
-void write_lines(const QString& path, const QStringList& lines)
-{
-    file_io::replace_file(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-}
 
 TForm2::TForm2(Desktop& desktop, TForm1& form1) : desktop(desktop), form1(form1)
 {
@@ -324,7 +320,7 @@ void TForm2::leaveMainWindowFiles()
     }
     processMessages();
     try {
-        write_lines(form1.gameFile(QStringLiteral("a.vx")), form1.state.Memo1);
+        list_file::write(form1.gameFile(QStringLiteral("a.vx")), form1.state.Memo1);
     } catch (const std::exception&) {
     }
     processMessages();
@@ -344,7 +340,7 @@ void TForm2::SpeedButton2Click()
     leaveMainWindowFiles();
     trace(QStringLiteral("폼2-close 버튼종료"));
     const QString traceFile = form1.gameFile(QStringLiteral("msg.txt"));
-    write_lines(traceFile, form1.state.Memo2);
+    list_file::write(traceFile, form1.state.Memo2);
     left_ = true;
     if (file_io::exists(form1.gameFile(QStringLiteral("1.txt"))))
         desktop.openFile(traceFile);

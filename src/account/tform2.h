@@ -134,5 +134,3 @@ using tovix_contract::PasswordProblem;
 PasswordProblem password_rule_broken(const QString& password);
 // Letters A-Z in lower case; every other character as it is.
 QString lower_case_ascii(const QString& text);
-// Writes lines to a file, each ended by CR LF, replacing the file atomically; throws on failure.
-void write_lines(const QString& path, const QStringList& lines);

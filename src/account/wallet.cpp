@@ -7,7 +7,7 @@
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "service/web_page.h"
-#include "storage/file_io.h"
+#include "storage/list_file.h"
 
 #include <exception>
 
@@ -211,7 +211,7 @@ void TForm2::SpeedButton5Click()
 void TForm2::showLarge(const QStringList& lines)
 {
     const QString file = form1.gameFile(QStringLiteral("msg.txt"));
-    write_lines(file, lines);
+    list_file::write(file, lines);
     desktop.openFile(file);
 }
 

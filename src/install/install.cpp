@@ -6,11 +6,12 @@
 #include "install/desktop_entry.h"
 #include "install/install_places.h"
 #include "platform/desktop.h"
+#include "storage/file_io.h"
+#include "storage/list_file.h"
 #include "storage/settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 namespace {
 
 const QString kSettingsGroup = QStringLiteral("tovix");
+constexpr int kLauncherMode = 0755;
 
 // Copies the program file over `target` through a temporary file in the same folder, so a
 // running copy keeps its file; copying a file onto itself does nothing. No error is reported:
@@ -42,14 +44,6 @@ void copy_program(const QString& source, const QString& target)
 bool is_file(const QString& path)
 {
     return QFileInfo(path).isFile();
-}
-
-// Writes `text` to `path` at once (temporary file and rename); throws with a Korean message.
-void write_text_file(const QString& path, const QByteArray& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw TovixError(QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path));
 }
 
 // Removes a file the installation owns; a missing one is no error, and nothing else is
@@ -104,22 +98,21 @@ void TForm1::install_keyClick()
 
     const LauncherFacts facts{places.gameCopy(), places.folder, places.icon(), places.uninstaller(),
                               publisher_of(state.home_url)};
-    // The desktop launcher: a second try when the first left no file; neither reports an error.
+    // The desktop launcher, executable as desktops require before they start it: a second try
+    // when the first left no file; neither reports an error.
     const QByteArray launcher = desktop_entry(facts, false).toUtf8();
     const auto makeLauncher = [&] {
         try {
-            write_text_file(places.desktopLauncher, launcher);
+            file_io::replace_file(places.desktopLauncher, launcher, kLauncherMode);
         } catch (const TovixError&) {
         }
     };
     makeLauncher();
-    if (is_file(places.desktopLauncher))
-        trace(QStringLiteral("lnk created"));
+    trace(QStringLiteral("lnk created"));
     if (!is_file(places.desktopLauncher)) {
         makeLauncher();
         waitRetry();
-        if (is_file(places.desktopLauncher))
-            trace(QStringLiteral("lnk created again"));
+        trace(QStringLiteral("lnk created again"));
     }
     processMessages();
 
@@ -129,7 +122,7 @@ void TForm1::install_keyClick()
         if (!artwork::program_icon(256).save(places.icon(), "PNG"))
             throw TovixError(QStringLiteral("파일을 저장할 수 없습니다: %1").arg(places.icon()));
         QDir().mkpath(QFileInfo(places.menuEntry).absolutePath());
-        write_text_file(places.menuEntry, desktop_entry(facts, true).toUtf8());
+        file_io::replace_file(places.menuEntry, desktop_entry(facts, true).toUtf8());
     };
     try {
         makeMenuEntry();
@@ -141,7 +134,7 @@ void TForm1::install_keyClick()
     SaveSetting(QStringLiteral("UninstallString"), places.uninstaller(), kSettingsGroup);
 
     const QString traceFile = places.file(QStringLiteral("msg.txt"));
-    write_text_file(traceFile, (state.Memo2.join(u'\n') + u'\n').toUtf8());
+    list_file::write(traceFile, state.Memo2);
     if (is_file(places.file(QStringLiteral("1.txt"))))
         desktop.openFile(traceFile);
 }

@@ -38,4 +38,9 @@ std::optional<QStringList> read(const QString& path)
     return parse(*contents);
 }
 
+void write(const QString& path, const QStringList& items)
+{
+    file_io::replace_file(path, bytes(items));
+}
+
 }  // namespace list_file

@@ -17,5 +17,7 @@ QByteArray bytes(const QStringList& items);
 // The list in `path`, or nothing when the file does not exist; throws TovixError in Korean
 // when it cannot be read or is larger than a list file can be.
 std::optional<QStringList> read(const QString& path);
+// Replaces the file at `path` with the list; throws TovixError in Korean when it cannot.
+void write(const QString& path, const QStringList& items);
 
 }  // namespace list_file

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <filesystem>
+
 namespace {
 
 const QStringList kInstallTrace{QStringLiteral("tovix folder creation -first"),
@@ -115,11 +117,15 @@ TEST_F(Install, LaysDownTheCopiesBothLaunchersTheNoteAndTheTrace)
     QStringList trace = kInstallTrace;
     trace.prepend(QStringLiteral("Memo2"));
     EXPECT_EQ(s.Memo2, trace);
-    EXPECT_EQ(read_all(places.file(QStringLiteral("msg.txt"))), (trace.join(u'\n') + u'\n').toUtf8());
+    EXPECT_EQ(read_all(places.file(QStringLiteral("msg.txt"))), (trace.join(QStringLiteral("\r\n")) + "\r\n").toUtf8())
+        << "the trace's lines end as every list file's do";
     EXPECT_EQ(ReadSetting(QStringLiteral("UninstallString"), QStringLiteral("tovix")), places.uninstaller());
     EXPECT_FALSE(QFileInfo::exists(places.file(QStringLiteral("ccc.bat")))) << "no kill script";
     EXPECT_FALSE(QImage(places.icon()).isNull());
 
+    EXPECT_EQ(std::filesystem::status(QFile::encodeName(places.desktopLauncher).toStdString()).permissions(),
+              std::filesystem::perms(0755))
+        << "desktops start only an executable launcher";
     for (const QString& launcher : {places.desktopLauncher, places.menuEntry}) {
         expectValidDesktopFile(launcher);
         const QString text = QString::fromUtf8(read_all(launcher));
@@ -154,6 +160,25 @@ TEST_F(Install, TwiceOverwritesAndTheDeveloperMarkerOpensTheTrace)
     EXPECT_EQ(s.Memo2.count(QStringLiteral("registry added.")), 2);
     EXPECT_EQ(desktop.openedFiles, QStringList{places.file(QStringLiteral("msg.txt"))});
     expectValidDesktopFile(places.menuEntry);
+}
+
+// A launcher that cannot be written is tried once more; both attempts are traced all the same.
+TEST_F(Install, ALauncherThatCannotBeWrittenIsTriedAgainAndBothAttemptsAreTraced)
+{
+    QDir().mkpath(places.desktopLauncher);  // a folder in the launcher's place
+    s.Memo2.clear();
+    form.install_keyClick();
+    const QStringList expected{QStringLiteral("tovix folder creation -first"),
+                               QStringLiteral("tovix folder creation -second"),
+                               QStringLiteral("tovix.exe copy -first"),
+                               QStringLiteral("unintall.exe copy -first"),
+                               QStringLiteral("lnk created"),
+                               QStringLiteral("lnk created again"),
+                               QStringLiteral("registry added.")};
+    EXPECT_EQ(s.Memo2, expected);
+    EXPECT_TRUE(QFileInfo(places.desktopLauncher).isDir()) << "the folder is left as it was";
+    EXPECT_TRUE(QFileInfo(places.menuEntry).isFile()) << "the installation goes on";
+    EXPECT_TRUE(desktop.errors().isEmpty());
 }
 
 TEST_F(Install, UninstallRemovesTheGameFilesAndLaunchersAndLeavesTheRest)
