@@ -224,6 +224,7 @@ LoginWindow::LoginWindow(TForm2& form) : form(form), w(std::make_unique<Widgets>
     buildHistoryTab(w->PageControl1->widget(2), true);
     buildHistoryTab(w->PageControl1->widget(3), false);
     connectHandlers();
+    setKeyboardOrder();
 
     form.FormCreate();
     move(form.state.Left, form.state.Top);
@@ -283,6 +284,20 @@ void LoginWindow::buildLoginTab(QWidget* tab)
     w->SpeedButton2->setGeometry(12, 306, 292, 28);
 
     buildMemberPanel(tab);
+}
+
+// Tab goes id, password, 로그인, then on through the login column and the member panel in
+// reading order.
+void LoginWindow::setKeyboardOrder()
+{
+    QWidget* const order[] = {
+        w->myid1,        w->mypassword1,    w->login_button,      w->id_check_button, w->CheckBox1,
+        w->CheckBox2,    w->mypassword2,    w->Join_member,       w->SpeedButton4,    w->version_button,
+        w->SpeedButton2, w->number_a,       w->number_b,          w->number_c,        w->my_coin_address,
+        w->SpeedButton7, w->check_balancem, w->send_coin_address, w->SpeedButton8,    w->send_cash,
+        w->ComboBox1,    w->SpeedButton9,   w->SpeedButton10,     w->SpeedButton11,   w->game_run};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void LoginWindow::buildMemberPanel(QWidget* parent)
@@ -521,6 +536,8 @@ void LoginWindow::showEvent(QShowEvent* event)
     if (shown)
         return;
     shown = true;
+    // The window opens ready for the id to be typed.
+    w->myid1->setFocus();
     QTimer::singleShot(0, this, [this] { handle(&TForm2::FormShow); });
 }
 

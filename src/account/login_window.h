@@ -36,6 +36,7 @@ private:
     void buildInformationTab(QWidget* tab);
     void buildHistoryTab(QWidget* tab, bool sent);
     void connectHandlers();
+    void setKeyboardOrder();
     void handle(void (TForm2::*handler)());
     void handle(const std::function<void()>& handler);
     void syncLoginTab();

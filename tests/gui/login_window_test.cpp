@@ -5,6 +5,7 @@
 #include "account/login_window.h"
 #include "scripted_server.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -181,6 +182,34 @@ TEST_F(LoginView, SignsInWithEnterAndShowsTheMemberPanel)
     click("login_button");
     ASSERT_TRUE(wait_until([&] { return !find("member_panel")->isVisible(); }));
     EXPECT_TRUE(find("myid1")->isEnabled());
+}
+
+// The window is usable from the keyboard alone: it opens in the id field, Tab goes on to the
+// password and to 로그인, and Enter signs in.
+TEST_F(LoginView, SignsInFromTheKeyboardAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(wait_until([&] { return QApplication::focusWidget() == find("myid1"); }))
+        << "focus in " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("player@tovix.kr"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), find("mypassword1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tovix2026"));
+
+    // Tab goes on to 로그인 and through the login column in reading order, then back.
+    const char* order[] = {"login_button", "id_check_button", "CheckBox1",   "CheckBox2",
+                           "Join_member",  "SpeedButton4",    "SpeedButton2"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), find(name)) << name;
+    }
+    for (int i = 0; i < 20 && QApplication::focusWidget() != find("mypassword1"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), find("mypassword1")) << "the order closes on itself";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return find("member_panel")->isVisible(); }));
+    EXPECT_EQ(find<QLineEdit>("myid1")->text(), QStringLiteral("player@tovix.kr"));
 }
 
 TEST_F(LoginView, RegistrationBringsUpTheConfirmationPanel)
