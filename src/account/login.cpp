@@ -7,6 +7,7 @@
 #include "service/requests.h"
 #include "service/web_page.h"
 #include "storage/file_io.h"
+#include "storage/game_files.h"
 #include "storage/ini_file.h"
 #include "storage/list_file.h"
 #include "storage/protected_password.h"
@@ -159,7 +160,14 @@ void TForm2::open_iniClick()
     CheckBox2Change();
     state.id_check_button = settings.readBool(QStringLiteral("id_check_button"), true);
     state.Join_member = settings.readBool(QStringLiteral("Join_member"), true);
+    state.db_create_button = file_io::exists(form1.gameFile(game_files::kDeveloperMarker));
     trace(QStringLiteral("폼2--접속기본정보받아오기"));
+}
+
+// The service makes its tables; its answer is not read.
+void TForm2::db_create_buttonClick()
+{
+    ask(Request::db_create, {});
 }
 
 void TForm2::save_iniClick()
@@ -342,7 +350,7 @@ void TForm2::SpeedButton2Click()
     const QString traceFile = form1.gameFile(QStringLiteral("msg.txt"));
     list_file::write(traceFile, form1.state.Memo2);
     left_ = true;
-    if (file_io::exists(form1.gameFile(QStringLiteral("1.txt"))))
+    if (file_io::exists(form1.gameFile(game_files::kDeveloperMarker)))
         desktop.openFile(traceFile);
     form1.state.closeRequested = true;
     desktop.endProcess();

@@ -48,6 +48,9 @@ struct LoginState {
     QStringList ListBox4;
     QString Label5 = QStringLiteral("Label5");  // the digits or text of the last answer
     bool out_form2 = false;
+    // "개발자용-게임테이블생성": the developer's request that the service make its tables, shown
+    // only when the developer marker exists.
+    bool db_create_button = false;
 
     // ---- Member panel ---------------------------------------------------------------------
     QString number_a, number_b, number_c;  // money format

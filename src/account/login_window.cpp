@@ -165,6 +165,7 @@ struct LoginWindow::Widgets {
     QLineEdit* mypassword2 = nullptr;
     QPushButton* SpeedButton2 = nullptr;
     QPushButton* version_button = nullptr;
+    QPushButton* db_create_button = nullptr;
     QLabel* version_guide = nullptr;
     QLabel* Image2 = nullptr;
     // Member panel.
@@ -369,7 +370,10 @@ void LoginWindow::buildInformationTab(QWidget* tab)
     w->Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w->Label1->setWordWrap(true);
     w->version_text = text(tab, "version_text", QString());
-    w->version_text->setGeometry(228, 290, 420, 24);
+    w->version_text->setGeometry(228, 290, 206, 24);
+    w->db_create_button = button(tab, "db_create_button", QStringLiteral("개발자용-게임테이블생성"));
+    w->db_create_button->setGeometry(440, 288, 208, 28);
+    w->db_create_button->hide();
 }
 
 void LoginWindow::buildHistoryTab(QWidget* tab, bool sent)
@@ -437,6 +441,7 @@ void LoginWindow::syncLoginTab()
     showIf(w->member_panel, s.member_panel);
     showIf(w->version_button, s.version_button);
     showIf(w->version_guide, s.version_guide);
+    showIf(w->db_create_button, s.db_create_button);
 }
 
 void LoginWindow::syncMemberPanel()
@@ -495,6 +500,7 @@ void LoginWindow::connectHandlers()
     onClick(w->SpeedButton4, &TForm2::SpeedButton4Click);
     onClick(w->SpeedButton2, &TForm2::SpeedButton2Click);
     onClick(w->version_button, &TForm2::version_buttonClick);
+    onClick(w->db_create_button, &TForm2::db_create_buttonClick);
     onClick(w->check_balancem, &TForm2::check_balancemClick);
     onClick(w->SpeedButton7, &TForm2::SpeedButton7Click);
     onClick(w->SpeedButton8, &TForm2::SpeedButton8Click);

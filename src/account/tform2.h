@@ -42,6 +42,7 @@ public:
     void CheckBox2Change();               // 암호보기: shows or masks the passwords
     void game_runClick();                 // 게임실행: opens the table, or the download of a newer version
     void SpeedButton2Click();             // 나가기: saves the settings and the trace, ends the program
+    void db_create_buttonClick();         // 개발자용-게임테이블생성: asks the service to make its tables
 
     // ---- What the player types or ticks (account/login.cpp) --------------------------------
     void setMyid1(const QString& text);  // runs myid1Change when the text changes

@@ -136,6 +136,8 @@ void MainWindow::syncTexts()
         showText(binding.label, s.*binding.field);
     for (const VisibilityBinding& binding : w->visibility)
         showIf(binding.widget, s.*binding.field);
+    if (w->Button28->text() != s.Button28Caption)
+        w->Button28->setText(s.Button28Caption);
 }
 
 void MainWindow::syncPictures()
@@ -276,6 +278,7 @@ void MainWindow::connectHandlers()
     onClick(w->zero_betting, &TForm1::zero_bettingClick);
     onClick(w->SpeedButton16, &TForm1::SpeedButton16Click);
     onClick(w->SpeedButton17, &TForm1::SpeedButton17Click);
+    onClick(w->Button28, &TForm1::Button28Click);
     onClick(w->SpeedButton18, &TForm1::SpeedButton18Click);
     const TForm1::Handler chipClicks[5] = {&TForm1::SpeedButton4Click, &TForm1::SpeedButton5Click,
                                            &TForm1::SpeedButton6Click, &TForm1::SpeedButton7Click,

@@ -413,6 +413,9 @@ void MainWindow::buildSettings()
     auto* linkRow = new QHBoxLayout;
     v.SpeedButton17 = button(v.settings, "SpeedButton17", QStringLiteral("개발자홈페이지"));
     linkRow->addWidget(v.SpeedButton17);
+    v.Button28 = button(v.settings, "Button28", QString());
+    v.Button28->hide();
+    linkRow->addWidget(v.Button28);
     v.mail_txt = label(v.settings, "mail_txt", QString());
     linkRow->addWidget(v.mail_txt, 1);
     settingsRows->addLayout(linkRow);
@@ -491,6 +494,7 @@ void MainWindow::bindState()
         {v.autogame11, &TableState::autogame11},
         {v.SpeedButton16, &TableState::SpeedButton16},
         {v.SpeedButton17, &TableState::SpeedButton17},
+        {v.Button28, &TableState::Button28},
         {v.SpeedButton18, &TableState::SpeedButton18},
     };
 }

@@ -124,6 +124,7 @@ struct MainWindow::Widgets {
     QSpinBox* SpinEdit6 = nullptr;
     QSlider* TrackBar2 = nullptr;
     QPushButton* SpeedButton17 = nullptr;
+    QPushButton* Button28 = nullptr;
     QLabel* mail_txt = nullptr;
     QLabel* version_text = nullptr;
     QLabel* version_text2 = nullptr;

@@ -101,6 +101,7 @@ struct TableState {
     bool SpeedButton16 = false;  // recharge "재충전"
     bool SpeedButton17 = true;   // "개발자홈페이지"
     bool SpeedButton18 = false;  // grade icon
+    bool Button28 = false;       // "test_php", the developer's check of the test page
 
     // ---- Round cycle ----------------------------------------------------------------------
     qint32 SpinEdit6 = 15;  // betting wait, 15..60
@@ -161,6 +162,7 @@ struct TableState {
     // The Banker indicators' tags: "banker" while the symbols are in their start position.
     std::array<QString, 3> indicatorTag{QStringLiteral("banker"), QStringLiteral("banker"), QStringLiteral("banker")};
     QString Button26Caption = QStringLiteral("test");
+    QString Button28Caption = QStringLiteral("test_php");
 
     // ---- Service and developer fields -----------------------------------------------------
     QString home_url;

@@ -171,6 +171,7 @@ public:
     void version_textClick();   // a version label: does nothing
     void version_text2Click();  // a version label: does nothing
     void Label15Click();        // a header label: does nothing
+    void Button28Click();       // test_php: shows the developer test page's answer as its caption
 
     // ---- Round cycle (game/round_cycle.cpp) --------------------------------------------------
     void Timer1Timer();     // one second of the round: the next step of `kRoundSteps` that is due

@@ -7,6 +7,11 @@
 #include "service/requests.h"
 #include "service/web_page.h"
 
+namespace {
+// A test page's answer beyond this is not shown on its button.
+constexpr qsizetype kLongestTestCaption = 40;
+}  // namespace
+
 // Each line is applied in turn; a missing line or a limit that is not a whole number ends
 // the step there, and the fields after it keep their defaults.
 void TForm1::get_webClick()
@@ -48,6 +53,18 @@ void TForm1::new_downloadClick()
     // Only a web address goes to the browser; whether it opened is not examined.
     if (is_web_address(state.myurl3))
         desktop.openUrl(state.myurl3);
+}
+
+// The developer's check of the test page: its answer becomes the button's caption; a page that
+// does not answer changes nothing.
+void TForm1::Button28Click()
+{
+    const QString url = developerTestUrl();
+    if (!is_web_address(url))
+        return;
+    const QString answer = GetWebPage(url).trimmed();
+    if (!answer.isEmpty())
+        state.Button28Caption = answer.left(kLongestTestCaption);
 }
 
 void TForm1::version_textClick() {}

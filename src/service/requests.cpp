@@ -95,6 +95,11 @@ QString defaultHomeUrl()
     return url.isEmpty() ? localServiceUrl() : url;
 }
 
+QString developerTestUrl()
+{
+    return qEnvironmentVariable("TOVIX_TEST_URL").trimmed();
+}
+
 QString withoutLineBreaks(const QString& answer)
 {
     QString text = answer;

@@ -58,6 +58,9 @@ QString localServiceUrl();
 // The service's address: the setting TOVIX_HOME_URL, else the local reference service.
 QString defaultHomeUrl();
 
+// The developer's test page on a second web host: the setting TOVIX_TEST_URL; none without it.
+QString developerTestUrl();
+
 // The answer with its line breaks removed: CR LF pairs first, then lone CRs, then lone LFs.
 QString withoutLineBreaks(const QString& answer);
 

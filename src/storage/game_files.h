@@ -18,7 +18,7 @@ inline const QString kStateFile = QStringLiteral("fdeffexg.ini");
 inline const QString kStateSection = QStringLiteral("qmgets1");
 inline const QString kSnapshotFile = QStringLiteral("picall.ini");
 inline const QString kSnapshotSection = QStringLiteral("pic");
-// The developer marker: its presence switches on super speed.
+// The developer marker: its presence switches on super speed and shows the developer controls.
 inline const QString kDeveloperMarker = QStringLiteral("1.txt");
 
 using NumberField = qint32& (*)(TableState&);

@@ -75,8 +75,10 @@ void TForm1::openfClick()
     whileStorageBusy([this] {
         recover_folder(folder_);
         loadTraining();
-        if (file_io::exists(gameFile(kDeveloperMarker)))
+        if (file_io::exists(gameFile(kDeveloperMarker))) {
             state.CheckBox4 = true;
+            state.Button28 = true;
+        }
         restoreSettings();
         restoreRecordLists();
         state.mycash = memberAmount(Request::member_a);

@@ -210,6 +210,7 @@ TEST_F(LoginView, SignsInFromTheKeyboardAlone)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(wait_until([&] { return find("member_panel")->isVisible(); }));
     EXPECT_EQ(find<QLineEdit>("myid1")->text(), QStringLiteral("player@tovix.kr"));
+    EXPECT_FALSE(find("db_create_button")->isVisible()) << "no developer marker";
 }
 
 TEST_F(LoginView, RegistrationBringsUpTheConfirmationPanel)

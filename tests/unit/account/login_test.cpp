@@ -254,6 +254,23 @@ TEST_F(Login, TheDeveloperMarkerOpensTheTrace)
     EXPECT_EQ(desktop.openedFiles, QStringList{form.gameFile("msg.txt")});
 }
 
+// The developer's request that the service make its tables: its button shows only with the
+// developer marker, and its answer is not read.
+TEST_F(Login, TheTableCreationButtonIsTheDevelopersOnly)
+{
+    answer("/db_create.php", "ok");
+    form2.run(&TForm2::open_iniClick);
+    EXPECT_FALSE(l.db_create_button);
+
+    QFile(form.gameFile("1.txt")).open(QIODevice::WriteOnly);
+    form2.run(&TForm2::open_iniClick);
+    EXPECT_TRUE(l.db_create_button);
+    desktop.messages.clear();
+    form2.run(&TForm2::db_create_buttonClick);
+    EXPECT_EQ(queries("/db_create.php"), QStringList{QString()});
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
 TEST_F(Login, ShowPasswordAndIdEditsMoveTheirStates)
 {
     form2.setCheckBox2(true);

@@ -1,6 +1,8 @@
 // The start-up configuration step against a scripted service.
 #include "table_fixture.h"
 
+#include <QFile>
+
 namespace {
 
 const std::string kFullConfiguration =
@@ -115,6 +117,37 @@ TEST_F(Configuration, TheDownloadPageOpensOnlyAsAWebAddress)
     s.myurl3 = QStringLiteral("https://tovix.example/download");
     form.new_downloadClick();
     EXPECT_EQ(desktop.openedUrls, QStringList{s.myurl3});
+}
+
+// The developer's test button: shown with the developer marker; its page's answer becomes its
+// caption, and an address that is no web address is not asked.
+TEST_F(Configuration, TheDevelopersTestButtonShowsTheTestPagesAnswer)
+{
+    form.openfClick();
+    EXPECT_FALSE(s.Button28);
+    QFile(form.gameFile(QStringLiteral("1.txt"))).open(QIODevice::WriteOnly);
+    form.openfClick();
+    EXPECT_TRUE(s.Button28);
+
+    service.script("/db_connect.php", ScriptedServer::text("db connected\n"));
+    const struct {
+        QString setting;
+        QString caption;
+    } cases[] = {
+        {QString(), QStringLiteral("test_php")},
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("test_php")},
+        {service.baseUrl() + QStringLiteral("/db_connect.php"), QStringLiteral("db connected")},
+        {QStringLiteral("http://127.0.0.1:1/db_connect.php"), QStringLiteral("test_php")},  // no answer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        s.Button28Caption = QStringLiteral("test_php");
+        qputenv("TOVIX_TEST_URL", c.setting.toUtf8());
+        form.run(&TForm1::Button28Click);
+        EXPECT_EQ(s.Button28Caption, c.caption);
+    }
+    qunsetenv("TOVIX_TEST_URL");
+    EXPECT_TRUE(desktop.errors().isEmpty());
 }
 
 }  // namespace
