@@ -16,6 +16,21 @@ const QString kWrongCode = QStringLiteral("암호변경코드가 올바르지 �
 // The service's answer when the code it mailed does not match or has run out.
 const QString kCodeRefused = QString::fromUtf8(tovix_contract::words::kCodeWrong);
 
+// The longest service answer a failure message shows.
+constexpr qsizetype kLongestShownAnswer = 60;
+
+// A failure message followed by the service's answer, when the answer cannot carry the
+// password: a short single line without it, typed or percent-encoded (an error page may
+// repeat the request). Any other answer is left out.
+QString with_answer(const QString& message, const QString& answer, const QString& password)
+{
+    const QString line = answer.trimmed();
+    const bool oneShortLine = line.size() <= kLongestShownAnswer && !line.contains(u'\n') && !line.contains(u'\r');
+    const bool secret = !password.isEmpty() &&
+                        (line.contains(password) || line.contains(percentEncode(password), Qt::CaseInsensitive));
+    return oneShortLine && !secret ? message + line : message;
+}
+
 const QString kPasswordMessages[3] = {
     QStringLiteral("암호길이체크:20자리이하로 작성하셔야합니다."),
     QStringLiteral("암호체크: 암호는7자리이상으로 작성하셔야 합니다."),
@@ -104,7 +119,8 @@ void TForm2::Join_memberClick()
     if (joined)
         desktop.showMessage(QStringLiteral("성공적으로 회원가입하였습니다."));
     else
-        desktop.showMessage(QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:") + answer);
+        desktop.showMessage(with_answer(QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:"), answer,
+                                        state.mypassword1));
     state.Join_member = !joined;
     state.check_pass_panel = !joined;
     state.id_check_button = !joined;
@@ -140,6 +156,7 @@ void TForm2::SpeedButton4Click()
     } else if (withoutLineBreaks(answer) == kCodeRefused) {
         desktop.showMessage(kWrongCode);
     } else {
-        desktop.showMessage(QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:") + answer);
+        desktop.showMessage(
+            with_answer(QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:"), answer, password));
     }
 }

@@ -148,6 +148,15 @@ TEST_F(Registration, ConfirmationPanelThenTheJoinRequest)
         {"  true \r\n", true, QStringLiteral("성공적으로 회원가입하였습니다.")},
         {"false\n", false, QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:false")},
         {"", false, QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:")},
+        // An answer that could carry the password is left out of the message.
+        {"no such member pa#ss%word", false, QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:")},
+        {"GET /member_join.php?id=lee%40example.com&mqyxx=pa%23SS%25word", false,
+         QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:")},
+        {"<html>\n<body>error</body>\n</html>", false,
+         QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:")},
+        {std::string(61, 'x'), false, QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:")},
+        {std::string(60, 'x'), false,
+         QStringLiteral("회원가입이 실패하였습니다. 인터넷연결체크해주세요. s:") + QString(60, u'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -200,6 +209,10 @@ TEST_F(Registration, PasswordChangeWithTheMailedCode)
         {QStringLiteral("newpass77"), "암호변경코드가 올바르지 않거나 만료되었습니다.\n", kWrongCode, true},
         {QStringLiteral("newpass77"), "denied",
          QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:denied"), true},
+        {QStringLiteral("newpass78"), "refused: newpass78",
+         QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:"), true},
+        {QStringLiteral("newpass79"), "denied\nat line 3",
+         QStringLiteral("암호변경이실패하였습니다. 다시 작업해주세요. error:"), true},
         {QStringLiteral("newpass77"), "ok\n", QStringLiteral("암호변경이 성공적으로 완료되었습니다."), true},
     };
     for (const auto& c : cases) {

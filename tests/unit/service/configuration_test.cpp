@@ -112,11 +112,24 @@ TEST_F(Configuration, AServiceThatIsDownLeavesTheDefaults)
 
 TEST_F(Configuration, TheDownloadPageOpensOnlyAsAWebAddress)
 {
-    form.new_downloadClick();  // the default "myurl3" is no address
-    EXPECT_TRUE(desktop.openedUrls.isEmpty());
-    s.myurl3 = QStringLiteral("https://tovix.example/download");
-    form.new_downloadClick();
-    EXPECT_EQ(desktop.openedUrls, QStringList{s.myurl3});
+    const struct {
+        QString address;
+        bool opened;
+    } cases[] = {
+        {QStringLiteral("myurl3"), false},  // the default: no address
+        {QStringLiteral("file:///home/player/.bashrc"), false},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral("ftp://tovix.example/tovix.deb"), false},
+        {QStringLiteral("/usr/bin/xterm"), false},
+        {QStringLiteral("http://tovix.example/download"), true},
+        {QStringLiteral("https://tovix.example/download"), true},
+    };
+    for (const auto& c : cases) {
+        desktop.openedUrls.clear();
+        s.myurl3 = c.address;
+        form.new_downloadClick();
+        EXPECT_EQ(desktop.openedUrls, c.opened ? QStringList{c.address} : QStringList{}) << c.address.toStdString();
+    }
 }
 
 // The developer's test button: shown with the developer marker; its page's answer becomes its
