@@ -49,7 +49,7 @@ bool X11Hotkeys::registerHotKey(quint16 id, int functionKey)
         return false;
     const bool granted = grab(keycode);
     if (granted)
-        held_.push_back({id, keycode});
+        held_.push_back({id, functionKey, keycode});
     readEventsLater();
     return granted;
 }
@@ -105,9 +105,12 @@ void X11Hotkeys::readEventsLater()
 void X11Hotkeys::readEvents()
 {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS)
             keyPressed(*reinterpret_cast<xcb_key_press_event_t*>(event));
         std::free(event);
+        if (type == XCB_MAPPING_NOTIFY)
+            grabAgain();
     }
     if (xcb_connection_has_error(connection_))
         notifier_->setEnabled(false);
@@ -121,4 +124,16 @@ void X11Hotkeys::keyPressed(const xcb_key_press_event_t& event)
                                     [&](const Held& h) { return h.keycode == event.detail; });
     if (found != held_.end())
         deliver(event.event, found->id);
+}
+
+void X11Hotkeys::grabAgain()
+{
+    // Let go with the old mapping's lock variants, then hold again with the new one's.
+    for (const Held& h : held_)
+        ungrab(h.keycode);
+    keymap_ = X11Keymap(connection_);
+    std::vector<Held> held;
+    held.swap(held_);
+    for (const Held& h : held)
+        registerHotKey(h.id, h.functionKey);
 }

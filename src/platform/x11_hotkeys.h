@@ -26,6 +26,7 @@ public:
 private:
     struct Held {
         quint16 id;
+        int functionKey;
         xcb_keycode_t keycode;
     };
 
@@ -37,6 +38,9 @@ private:
     void readEventsLater();
     void readEvents();
     void keyPressed(const xcb_key_press_event_t& event);
+    // The keyboard's mapping changed (another layout): the grabs move to the keys that now
+    // carry the function keys, and to the lock modifiers as they now are.
+    void grabAgain();
 
     xcb_connection_t* connection_;
     xcb_window_t root_;

@@ -133,6 +133,46 @@ TEST_F(GlobalHotkeys, ACombinationAnotherClientHoldsStaysItsAndTheRestWork)
     EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join('\n').toStdString();
 }
 
+// Two function keys trade places in the server's keyboard mapping for the life of the object.
+class SwappedFunctionKeys {
+public:
+    SwappedFunctionKeys() { swapped = swap(); }
+    ~SwappedFunctionKeys()
+    {
+        if (swapped)
+            swap();
+    }
+    bool swapped = false;
+
+private:
+    static bool swap()
+    {
+        QProcess client;
+        client.start(qEnvironmentVariable("TOVIX_X_CLIENT"), {QStringLiteral("swap"), QStringLiteral("1,12")});
+        return client.waitForFinished(10000) && client.exitCode() == 0;
+    }
+};
+
+TEST_F(GlobalHotkeys, FollowTheirKeysToTheNewKeyCodesAfterAKeyboardLayoutChange)
+{
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    holdRoundCycle();
+    XClient other({QStringLiteral("focus")});
+    ASSERT_TRUE(other.waitFor(QStringLiteral("ready")));
+
+    const SwappedFunctionKeys layout;
+    ASSERT_TRUE(layout.swapped);
+    // The change reaches the program as an event; a press before it is read misses the grab.
+    bool marked = false;
+    for (int attempt = 0; attempt < 5 && !marked; ++attempt) {
+        type_keys({QStringLiteral("ctrl+F1")});
+        marked = wait_until([&] { return state().mainbox.size() == 1; }, 1000);
+    }
+    EXPECT_TRUE(marked) << "Ctrl+F1 on the key that carries F1 now";
+    EXPECT_EQ(state().RG1, 1) << "a Player mark";
+    EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join('\n').toStdString();
+}
+
 TEST_F(GlobalHotkeys, WithoutAnXServerTheyAreShortcutsOfTheMainWindowWithTheSameDispatch)
 {
     // A program made while no X server is named: only the main window hears the combinations.

@@ -5,6 +5,9 @@
 // It prints "ready" once set up and runs until it is ended.
 //   x_client close ID     asks the window ID to close, as a window manager's close button does,
 //                         and ends
+//   x_client swap 1,12    swaps the key symbols of the keys that carry F1 and F12 in the
+//                         server's keyboard mapping (as a layout change does), prints
+//                         "swapped" and ends; a second swap puts them back
 #include "platform/x11_keys.h"
 
 #include <xcb/xcb.h>
@@ -72,6 +75,38 @@ void grab(xcb_connection_t* connection, xcb_screen_t* screen, const X11Keymap& k
     say(granted);
 }
 
+// Every client hears of the change as a MappingNotify event.
+bool swap_keys(xcb_connection_t* connection, const X11Keymap& keymap, const char* keys)
+{
+    const int first = std::atoi(keys);
+    const char* comma = std::strchr(keys, ',');
+    const int second = comma ? std::atoi(comma + 1) : 0;
+    const xcb_keycode_t a = keymap.keycode(kKeysymF1 + xcb_keysym_t(first - 1));
+    const xcb_keycode_t b = keymap.keycode(kKeysymF1 + xcb_keysym_t(second - 1));
+    if (a == 0 || b == 0)
+        return false;
+    const auto row = [&](xcb_keycode_t code, uint8_t& width) {
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
+        std::vector<xcb_keysym_t> syms;
+        if (reply) {
+            width = reply->keysyms_per_keycode;
+            const xcb_keysym_t* data = xcb_get_keyboard_mapping_keysyms(reply);
+            syms.assign(data, data + xcb_get_keyboard_mapping_keysyms_length(reply));
+            std::free(reply);
+        }
+        return syms;
+    };
+    uint8_t width = 0;
+    const std::vector<xcb_keysym_t> symsA = row(a, width), symsB = row(b, width);
+    if (width == 0 || symsA.size() != width || symsB.size() != width)
+        return false;
+    xcb_change_keyboard_mapping(connection, 1, a, width, symsB.data());
+    xcb_change_keyboard_mapping(connection, 1, b, width, symsA.data());
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
+}
+
 // "F7 ctrl" for Ctrl+F7, the key code otherwise.
 std::string key_name(const X11Keymap& keymap, const xcb_key_press_event_t& event)
 {
@@ -114,8 +149,10 @@ int main(int argc, char** argv)
     const bool focus = argc == 2 && std::strcmp(argv[1], "focus") == 0;
     const bool grabbing = argc == 3 && std::strcmp(argv[1], "grab") == 0;
     const bool closing = argc == 3 && std::strcmp(argv[1], "close") == 0;
-    if (!focus && !grabbing && !closing) {
-        std::fprintf(stderr, "usage: x_client focus | x_client grab 1,2,8 | x_client close WINDOW\n");
+    const bool swapping = argc == 3 && std::strcmp(argv[1], "swap") == 0;
+    if (!focus && !grabbing && !closing && !swapping) {
+        std::fprintf(stderr,
+                     "usage: x_client focus | x_client grab 1,2,8 | x_client close WINDOW | x_client swap 1,12\n");
         return 2;
     }
     int screenNumber = 0;
@@ -131,6 +168,12 @@ int main(int argc, char** argv)
     }
     xcb_screen_t* screen = screen_of(connection, screenNumber);
     const X11Keymap keymap(connection);
+    if (swapping) {
+        const bool swapped = swap_keys(connection, keymap, argv[2]);
+        say(swapped ? "swapped" : "not swapped");
+        xcb_disconnect(connection);
+        return swapped ? 0 : 1;
+    }
     if (focus)
         take_focus(connection, screen);
     else
