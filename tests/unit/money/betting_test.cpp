@@ -84,6 +84,36 @@ TEST_F(Betting, DefaultLimitsRefuseTheLargestChipAndFitOneMillionOnce)
     }
 }
 
+// The service may set limits that are no whole number of chips: a box total reaching the
+// limit exactly is taken, one coin over is refused and changes nothing.
+TEST_F(Betting, LimitsThatAreNoWholeNumberOfChipsHoldToTheCoin)
+{
+    const struct {
+        qint32 limit;
+        qint32 before;  // on the box
+        bool taken;     // with a chip of 1,000
+    } rows[] = {
+        {9999, 8999, true}, {9999, 9000, false}, {9999, 9999, false},    {10001, 9001, true},     {10001, 9002, false},
+        {1500, 0, true},    {1500, 501, false},  {999999, 998999, true}, {999999, 999000, false},
+    };
+    for (const Box& box : kBoxes) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(box.name) + " limit " + std::to_string(row.limit) + " on " +
+                         std::to_string(row.before));
+            s.maxbet = s.maxbet2 = row.limit;
+            s.*box.field = row.before;
+            s.*box.amountBox = format_limit(row.before);
+            s.mycash = 100000000;
+            EXPECT_EQ(bet(&TForm1::SpeedButton4Click, box.click), row.taken);
+            const qint32 after = row.taken ? row.before + 1000 : row.before;
+            EXPECT_EQ(s.*box.field, after);
+            EXPECT_EQ(s.*box.amountBox, format_limit(after));
+            EXPECT_EQ(s.mycash, row.taken ? 100000000 - 1000 : 100000000);
+        }
+        s.*box.field = 0;
+    }
+}
+
 TEST_F(Betting, ChecksRunInOrderAndRefuseSilently)
 {
     // No chip chosen: an empty box is below the minimum; a box with a bet stays as it is.

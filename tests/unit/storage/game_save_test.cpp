@@ -137,6 +137,73 @@ TEST_F(GameFiles, SaveThenRestoreGivesTheSameGame)
         EXPECT_EQ(grid_picture(*surfaces[k]), grid_picture(*savedSurfaces[k])) << "road " << k + 1;
 }
 
+// Every list file holds each item followed by CR LF, the last one and empty items included.
+TEST_F(GameFiles, EveryListFileHoldsEachItemEndedByCrLf)
+{
+    play_some_coups();
+    s.ListBox5.insert(1, QString());
+    s.winListbox.append(QString());
+    form.savefClick();
+    for (const auto* group : {&record_lists(), &shoe_lists()}) {
+        for (const ListFile& list : *group) {
+            SCOPED_TRACE(list.name.toStdString());
+            QByteArray expected;
+            for (const QString& item : s.*list.list)
+                expected += item.toUtf8() + "\r\n";
+            EXPECT_EQ(contents(list.name), expected);
+        }
+    }
+    EXPECT_EQ(contents(QStringLiteral("wLB.vx")), QByteArray("B\xec\x8a\xb9:+2,000\r\n\r\n"));
+
+    FakeDesktop other;
+    TForm1 restored(other, folder.path());
+    restored.openfClick();
+    EXPECT_EQ(restored.state.ListBox5, s.ListBox5);
+    EXPECT_EQ(restored.state.winListbox, s.winListbox);
+}
+
+// Each settings key the restore reads, set away from its default before the save.
+TEST_F(GameFiles, EveryRestoredSettingsKeyComesBack)
+{
+    const struct {
+        const char* key;
+        void (*set)(TableState&);
+        QString (*value)(const TableState&);
+    } keys[] = {
+        {"jxtxt", [](TableState& t) { t.Edit2 = QStringLiteral("개발 메모 7"); },
+         [](const TableState& t) { return t.Edit2; }},
+        {"id", [](TableState& t) { t.myid1 = QStringLiteral("kim@example.com"); },
+         [](const TableState& t) { return t.myid1; }},
+        {"password", [](TableState& t) { t.mypassword1 = QStringLiteral("pass word7"); },
+         [](const TableState& t) { return t.mypassword1; }},
+        {"spinedit6", [](TableState& t) { t.SpinEdit6 = 37; },
+         [](const TableState& t) { return QString::number(t.SpinEdit6); }},
+        {"checkbox2", [](TableState& t) { t.CheckBox2 = true; },
+         [](const TableState& t) { return QString::number(t.CheckBox2); }},
+        {"checkbox3", [](TableState& t) { t.CheckBox3 = true; },
+         [](const TableState& t) { return QString::number(t.CheckBox3); }},
+        {"TrackBar1", [](TableState& t) { t.TrackBar1 = 123; },
+         [](const TableState& t) { return QString::number(t.TrackBar1); }},
+    };
+    const TableState defaults;
+    for (const auto& k : keys)
+        k.set(s);
+    // The login window keeps the member's id and password in the same file.
+    IniFile(path(kSettingsFile), kSettingsSection)
+        .writeAll({{QStringLiteral("id"), s.myid1}, {QStringLiteral("password"), protectPassword(s.mypassword1)}});
+    form.savefClick();
+
+    FakeDesktop other;
+    TForm1 restored(other, folder.path());
+    restored.openfClick();
+    EXPECT_TRUE(other.errors().isEmpty()) << other.errors().join(u'\n').toStdString();
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        ASSERT_NE(k.value(s), k.value(defaults)) << "the case sets a value other than the default";
+        EXPECT_EQ(k.value(restored.state), k.value(s));
+    }
+}
+
 // The banners' colours are not saved: they come back from the captions, the losing side's black.
 TEST_F(GameFiles, ResultBannersComeBackInTheirColours)
 {
