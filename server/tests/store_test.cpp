@@ -39,13 +39,16 @@ TEST(ResetCodes, ExpireInTheSecondTheirLifetimeEnds)
         std::int64_t at;
         bool valid;
     } cases[] = {{1000, true}, {1059, true}, {1060, false}, {1061, false}};
+    const CodePolicy policy{.lifetime = 60, .attempts = 5, .interval = 0, .perDay = 10};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
-        ASSERT_TRUE(store.putResetCode("kim@example.com", "code-hash", 1000, 60, 5, 0));
-        EXPECT_EQ(store.hasResetCode("kim@example.com", c.at), c.valid);
+        ASSERT_TRUE(store.putResetCode("kim@example.com", "code-hash", 1000, policy));
+        EXPECT_EQ(store.checkResetCode("kim@example.com", "code-hash", c.at),
+                  c.valid ? CodeCheck::matches : CodeCheck::missing);
         EXPECT_EQ(store.changePassword("kim@example.com", "code-hash", "new-hash", c.at),
                   c.valid ? CodeCheck::changed : CodeCheck::missing);
-        EXPECT_FALSE(store.hasResetCode("kim@example.com", c.at)) << "a code serves once";
+        EXPECT_EQ(store.checkResetCode("kim@example.com", "code-hash", c.at), CodeCheck::missing)
+            << "a code serves once";
     }
     EXPECT_EQ(store.findMember("kim@example.com")->passwordHash, "new-hash");
 }
