@@ -96,7 +96,7 @@ TEST_F(Betting, LimitsThatAreNoWholeNumberOfChipsHoldToTheCoin)
         {9999, 8999, true}, {9999, 9000, false}, {9999, 9999, false},    {10001, 9001, true},     {10001, 9002, false},
         {1500, 0, true},    {1500, 501, false},  {999999, 998999, true}, {999999, 999000, false},
     };
-    for (const Box& box : kBoxes) {
+    for (const Box& box : every_box_click()) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(box.name) + " limit " + std::to_string(row.limit) + " on " +
                          std::to_string(row.before));
