@@ -1,7 +1,7 @@
 #include "app/training_chart.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,59 @@ void BankrollChart::setPath(std::vector<PathPoint> path)
             high_ = std::max({high_, qint64(p.bankroll), qint64(std::ceil(p.expected))});
         }
     }
+    placeLines();
     update();
+}
+
+void BankrollChart::resizeEvent(QResizeEvent*)
+{
+    placeLines();
+}
+
+QRect BankrollChart::plotArea() const
+{
+    return QRect(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
+}
+
+std::pair<double, double> BankrollChart::valueRange() const
+{
+    const double span = std::max<double>(1.0, double(high_ - low_));
+    return {low_ - span * 0.05, high_ + span * 0.05};
+}
+
+void BankrollChart::placeLines()
+{
+    bankrollLine_.clear();
+    expectedLine_.clear();
+    shoeStarts_.clear();
+    const QRect plot = plotArea();
+    if (path_.size() < 2 || plot.width() < 1 || plot.height() < 1)
+        return;
+    const auto [low, high] = valueRange();
+    const auto y = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+    const double last = double(path_.size() - 1);
+    const auto x = [&](std::size_t i) { return plot.left() + double(i) / last * plot.width(); };
+
+    for (std::size_t i = 0; i < path_.size(); ++i)
+        if (path_[i].newShoe)
+            shoeStarts_.push_back(x(i));
+
+    // Many coups share a pixel column: each column draws its lowest and highest value.
+    const std::size_t perColumn = std::max<std::size_t>(1, path_.size() / std::size_t(plot.width()));
+    const auto place = [&](auto value, QPolygonF& line) {
+        for (std::size_t i = 0; i < path_.size(); i += perColumn) {
+            double lo = value(path_[i]), hi = lo;
+            for (std::size_t j = i + 1; j < std::min(path_.size(), i + perColumn); ++j) {
+                lo = std::min(lo, value(path_[j]));
+                hi = std::max(hi, value(path_[j]));
+            }
+            line << QPointF(x(i), y(lo));
+            if (hi != lo)
+                line << QPointF(x(i), y(hi));
+        }
+    };
+    place([](const PathPoint& p) { return p.expected; }, expectedLine_);
+    place([](const PathPoint& p) { return double(p.bankroll); }, bankrollLine_);
 }
 
 void BankrollChart::paintEvent(QPaintEvent*)
@@ -51,7 +103,7 @@ void BankrollChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     painter.setPen(kText);
-    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
+    const QRect plot = plotArea();
 
     // Legend.
     painter.setRenderHint(QPainter::Antialiasing);
@@ -69,11 +121,8 @@ void BankrollChart::paintEvent(QPaintEvent*)
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("두 게임 이상 기록되면 차트가 그려집니다."));
         return;
     }
-    const double span = std::max<double>(1.0, double(high_ - low_));
-    const double low = low_ - span * 0.05, high = high_ + span * 0.05;
+    const auto [low, high] = valueRange();
     const auto y = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
-    const double last = double(path_.size() - 1);
-    const auto x = [&](std::size_t i) { return plot.left() + double(i) / last * plot.width(); };
 
     // Grid with five levels.
     for (int k = 0; k <= 4; ++k) {
@@ -86,28 +135,13 @@ void BankrollChart::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(plot.left(), plot.bottom() + 4, plot.width(), 20), Qt::AlignRight,
                      QStringLiteral("%1게임").arg(path_.size()));
 
+    // The lines hold up to two points a pixel column: smoothing them costs more than it shows.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(kShoe, 1, Qt::DotLine));
-    for (std::size_t i = 0; i < path_.size(); ++i)
-        if (path_[i].newShoe)
-            painter.drawLine(QPointF(x(i), plot.top()), QPointF(x(i), plot.bottom()));
-
-    // Many coups share a pixel column: each column draws its lowest and highest value.
-    const auto line = [&](auto value, const QPen& pen) {
-        QPainterPath curve;
-        const std::size_t perColumn = std::max<std::size_t>(1, path_.size() / std::max(1, plot.width()));
-        for (std::size_t i = 0; i < path_.size(); i += perColumn) {
-            double lo = value(path_[i]), hi = lo;
-            for (std::size_t j = i + 1; j < std::min(path_.size(), i + perColumn); ++j) {
-                lo = std::min(lo, value(path_[j]));
-                hi = std::max(hi, value(path_[j]));
-            }
-            const QPointF a(x(i), y(lo)), b(x(i), y(hi));
-            i == 0 ? curve.moveTo(a) : curve.lineTo(a);
-            if (hi != lo)
-                curve.lineTo(b);
-        }
-        painter.strokePath(curve, pen);
-    };
-    line([](const PathPoint& p) { return p.expected; }, QPen(kExpected, 2, Qt::DashLine));
-    line([](const PathPoint& p) { return double(p.bankroll); }, QPen(kBankroll, 2));
+    for (const qreal x : shoeStarts_)
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    painter.setPen(QPen(kExpected, 1, Qt::DashLine));
+    painter.drawPolyline(expectedLine_);
+    painter.setPen(QPen(kBankroll, 2));
+    painter.drawPolyline(bankrollLine_);
 }
