@@ -145,9 +145,8 @@ PlayOptions parse_options(const QStringList& args)
                 valued.append(args[++i]);
         }
     }
-    const auto options = read_options(valued,
-                                      {QStringLiteral("folder"), QStringLiteral("coups"), QStringLiteral("bankroll"),
-                                       QStringLiteral("export")});
+    const auto options = read_options(valued, {QStringLiteral("folder"), QStringLiteral("coups"),
+                                               QStringLiteral("bankroll"), QStringLiteral("export")});
     if (!options.contains(QStringLiteral("folder")) || play.newGame == continued)
         throw OptionError(
             QStringLiteral("usage: tovix-sim play --folder DIR (--new | --continue) [--coups N] "
