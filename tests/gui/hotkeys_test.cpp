@@ -198,7 +198,10 @@ TEST_F(GlobalHotkeys, WithoutAnXServerTheyAreShortcutsOfTheMainWindowWithTheSame
     program->form.Form2 = std::make_unique<StayingLogin>();
     program->window.close();
     ASSERT_TRUE(wait_until([this] { return !program->window.isVisible(); }));
-    EXPECT_TRUE(program->window.findChildren<QShortcut*>().isEmpty()) << "released with the window";
+    // The window's own F9 (the training centre) stays; the Ctrl combinations go with the hotkeys.
+    for (const QShortcut* shortcut : program->window.findChildren<QShortcut*>())
+        EXPECT_FALSE(shortcut->key()[0].keyboardModifiers() & Qt::ControlModifier)
+            << "released with the window: " << shortcut->key().toString().toStdString();
 }
 
 }  // namespace
