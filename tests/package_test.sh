@@ -69,10 +69,15 @@ if [ "$has_service" = 1 ]; then
   [ -f "$data/service.conf" ] || { kill "$game"; echo "no service data folder in $data"; exit 1; }
   grep -q "GET /listbox4.txt 200" "$data/access.log" || { kill "$game"; echo "the game read no configuration"; exit 1; }
 
-  # Asked again every two seconds: a close that comes while the window is still starting is not taken.
+  # Asked again every two seconds, of the window found anew each time: a close that comes while the
+  # window is still starting is not taken, and the window may be made again while it starts.
   for i in $(seq 0 299); do
     kill -0 "$game" 2>/dev/null || break
-    [ $((i % 20)) = 0 ] && "$build/tests/x_client" close "$login"
+    if [ $((i % 20)) = 0 ]; then
+      for window in $(xdotool search --all --onlyvisible --pid "$game" --name "로그인" 2>/dev/null); do
+        "$build/tests/x_client" close "$window" || true
+      done
+    fi
     sleep 0.1
   done
   if kill -0 "$game" 2>/dev/null; then
