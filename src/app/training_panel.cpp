@@ -16,11 +16,11 @@ TrainingPanel::TrainingPanel(TForm1& form, const RunHandler& run, QWidget* paren
     tabs->setFocusPolicy(Qt::NoFocus);
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabs->setDocumentMode(true);
-    for (const TrainingTabSpec& spec : training_tabs()) {
-        TrainingTab* page = spec.make(form, run);
-        page->setObjectName(QLatin1String(spec.objectName));
+    for (const TrainingTabEntry& entry : training_tabs()) {
+        TrainingTab* page = entry.make(form, run);
+        page->setObjectName(QLatin1String(entry.objectName));
         pages.push_back(page);
-        tabs->addTab(page, spec.title);
+        tabs->addTab(page, entry.title);
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

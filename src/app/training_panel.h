@@ -23,12 +23,12 @@ using RunHandler = std::function<void(const std::function<void()>&)>;
 
 // A tab of the panel: its name for tests, its caption and how it is made. Adding a tab to the
 // training centre is one entry in `training_tabs()` and one TrainingTab class.
-struct TrainingTabSpec {
+struct TrainingTabEntry {
     const char* objectName;
     QString title;
     std::function<TrainingTab*(TForm1& form, const RunHandler& run)> make;
 };
-const std::vector<TrainingTabSpec>& training_tabs();
+const std::vector<TrainingTabEntry>& training_tabs();
 
 // The training centre: a panel inside the main window, over the record lists, so it never
 // covers the cards, the bet boxes, the chip bar or the roads, and never takes the focus.

@@ -478,9 +478,9 @@ public:
 
 }  // namespace
 
-const std::vector<TrainingTabSpec>& training_tabs()
+const std::vector<TrainingTabEntry>& training_tabs()
 {
-    static const std::vector<TrainingTabSpec> tabs{
+    static const std::vector<TrainingTabEntry> tabs{
         {"oddsTab", QStringLiteral("확률"), [](TForm1&, const RunHandler&) { return new OddsTab; }},
         {"statisticsTab", QStringLiteral("통계"),
          [](TForm1& form, const RunHandler& run) { return new StatisticsTab(form, run); }},

@@ -1,5 +1,5 @@
 // The training centre in the real window: opened by its header button and F9, clear of the
-// table's working parts, never stopping the round cycle; a screenshot of every tab.
+// table's working controls, never stopping the round cycle; a screenshot of every tab.
 #include "gui_harness.h"
 
 #include "app/training_panel.h"
