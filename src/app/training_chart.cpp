@@ -1,5 +1,7 @@
 #include "app/training_chart.h"
 
+#include "app/training_look.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -7,23 +9,13 @@
 #include <cmath>
 
 namespace {
-const QColor kBackground(0x0b, 0x1d, 0x13);
-const QColor kGrid(0x2c, 0x45, 0x36);
-const QColor kText(0xf1, 0xe4, 0xbd);
+const QColor& kBackground = kChartBackground;
+const QColor& kGrid = kChartGrid;
+const QColor& kText = kChartText;
 const QColor kBankroll(0xf3, 0xc8, 0x4b);
 const QColor kExpected(0x7f, 0xc8, 0xff);
 const QColor kShoe(0x9a, 0x8e, 0x70);
 constexpr int kLeft = 92, kRight = 14, kTop = 34, kBottom = 30;
-
-QString short_money(double value)
-{
-    const double magnitude = std::abs(value);
-    if (magnitude >= 100'000'000)
-        return QString::number(value / 100'000'000, 'f', 2) + QStringLiteral("억");
-    if (magnitude >= 10'000)
-        return QString::number(value / 10'000, 'f', magnitude >= 10'000'000 ? 0 : 1) + QStringLiteral("만");
-    return QString::number(value, 'f', 0);
-}
 }  // namespace
 
 BankrollChart::BankrollChart(QWidget* parent) : QWidget(parent)

@@ -1,6 +1,7 @@
 // The five tabs of the training centre: odds, statistics, chart, log and help.
 #include "app/number_text.h"
 #include "app/training_chart.h"
+#include "app/training_look.h"
 #include "app/training_panel.h"
 #include "game/cards.h"
 #include "game/payout.h"
@@ -18,24 +19,6 @@
 namespace {
 
 const QColor kFavourable(255, 214, 90);
-
-QString percent(double p, int decimals = 3)
-{
-    return QString::number(p * 100, 'f', decimals) + u'%';
-}
-
-QString money(qint64 amount)
-{
-    // The log's sums can pass a 32-bit bankroll; they are shown with the same grouping.
-    const QString digits = QString::number(amount < 0 ? -amount : amount);
-    QString grouped;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += u',';
-        grouped += digits[i];
-    }
-    return (amount < 0 ? QStringLiteral("-") : QString()) + grouped;
-}
 
 QTableWidget* table(QWidget* parent, const char* name, const QStringList& headers)
 {
