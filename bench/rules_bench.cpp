@@ -7,7 +7,7 @@
 
 static void BM_NewShoe(benchmark::State& state)
 {
-    std::mt19937 rng(1);
+    Mt19937Block rng(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(new_shoe(rng, kDecksPerShoe));
 }
@@ -15,7 +15,7 @@ BENCHMARK(BM_NewShoe)->Unit(benchmark::kMicrosecond);
 
 static void BM_DealCoup(benchmark::State& state)
 {
-    std::mt19937 rng(2);
+    Mt19937Block rng(2);
     std::vector<int> cards;
     for (int i = 0; i < 50; ++i) {
         const std::vector<int> shoe = new_shoe(rng, kDecksPerShoe);

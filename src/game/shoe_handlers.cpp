@@ -4,7 +4,10 @@
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "game/cards.h"
-#include "game/shoe.h"
+#include "game/mt19937_block.h"
+#include "game/shoe_shuffle.h"
+
+#include <memory>
 
 namespace {
 // Entries shorter than two characters cannot be card codes and stay out of the shoe.
@@ -30,15 +33,21 @@ void TForm1::SpeedButton1Click()
     append_codes(state.ListBox3, state.ListBox2);
     state.ListBox2.clear();
 
-    // A reset arriving with the message loop (Ctrl+F8) empties both lists; the shuffle stops
-    // there instead of drawing from an empty list.
+    // A reset arriving with the message loop (Ctrl+F8) empties the shoe; the shuffle stops
+    // there instead of laying out cards that are gone.
     const qsizetype cards = state.ListBox3.size();
-    auto rng = newGenerator();
-    shuffle_shoe(state.ListBox3, state.ListBox2, rng, [this, cards] {
+    Mt19937Block rng(seedSource());
+    const auto shuffle = std::make_unique<ShoeShuffle>();
+    const auto order = shuffle->order(static_cast<int>(cards), rng, [this, cards] {
         processMessages();
         if (state.ListBox3.size() + state.ListBox2.size() != cards)
             throw TovixError(QStringLiteral("카드를 섞는 도중에 슈가 바뀌어 섞기를 멈췄습니다."));
     });
+    QStringList shuffled;
+    shuffled.reserve(cards);
+    for (std::uint16_t index : order)
+        shuffled.append(state.ListBox3.at(index));
+    state.ListBox3 = shuffled;
 
     startTrainingShoe();
     const QString count = QString::number(state.ListBox3.size());

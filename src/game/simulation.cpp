@@ -98,20 +98,19 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
 }
 
 SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng)
-    : rng_(rng), unshuffled_(static_cast<std::size_t>(decks) * kDeckSize), places_(unshuffled_.size())
+    : rng_(rng), shuffle_(std::make_unique<ShoeShuffle>()), unshuffled_(static_cast<std::size_t>(decks) * kDeckSize)
 {
+    const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i)
-        unshuffled_[i] = static_cast<std::uint8_t>(i % kDeckSize);
-    cards_.reserve(places_.size());
+        unshuffled_[i] = deck[i % kDeckSize];
+    cards_.reserve(unshuffled_.size());
 }
 
 void SimulatedShoe::open()
 {
-    places_ = unshuffled_;
-    shuffle_.shuffle(places_.data(), static_cast<int>(places_.size()), rng_);
-    const auto& deck = master_deck();
-    cards_.resize(places_.size());
-    std::transform(places_.begin(), places_.end(), cards_.begin(), [&](std::uint8_t place) { return deck[place]; });
+    const auto order = shuffle_->order(static_cast<int>(unshuffled_.size()), rng_);
+    cards_.resize(order.size());
+    std::transform(order.begin(), order.end(), cards_.begin(), [&](std::uint16_t index) { return unshuffled_[index]; });
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;

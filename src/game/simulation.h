@@ -4,9 +4,10 @@
 #include "game/coup.h"
 #include "game/mt19937_block.h"
 #include "game/payout.h"
-#include "game/place_shuffle.h"
+#include "game/shoe_shuffle.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -59,9 +60,8 @@ public:
 
 private:
     Mt19937Block& rng_;
-    PlaceShuffle shuffle_;
-    std::vector<std::uint8_t> unshuffled_;
-    std::vector<std::uint8_t> places_;
+    std::unique_ptr<ShoeShuffle> shuffle_;
+    std::vector<int> unshuffled_;
     std::vector<int> cards_;
     std::size_t opened_ = 0;
     std::size_t next_ = 0;

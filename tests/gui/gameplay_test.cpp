@@ -287,7 +287,7 @@ TEST_F(Gameplay, ThreeCoupsAreBetDealtAndSettled)
 // The results of the first forty coups of a shoe, dealt by the table's own rules.
 QString forty_results()
 {
-    std::mt19937 rng(kRoadsSeed);
+    Mt19937Block rng(kRoadsSeed);
     std::vector<int> shoe = new_shoe(rng, kDecksPerShoe);
     cut_and_burn(shoe, rng);
     std::size_t next = 0;

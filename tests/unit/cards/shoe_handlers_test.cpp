@@ -2,7 +2,8 @@
 
 #include "assets/artwork.h"
 #include "game/cards.h"
-#include "game/place_shuffle.h"
+#include "game/mt19937_block.h"
+#include "game/shoe.h"
 
 #include <QMap>
 
@@ -63,23 +64,21 @@ TEST_F(ShoeBuild, EverySeedGivesAFullShoe)
 // The simulator's shoes are the table's: card for card, for the same seed.
 TEST_F(ShoeBuild, SimulatorShuffleGivesTheTablesShoe)
 {
-    for (std::uint32_t seed : {0u, 7u, 2024u, 123456789u, 0xFFFFFFFFu}) {
+    for (std::uint32_t seed : {0u, 7u, 123456789u, 0xFFFFFFFFu, 2024u}) {
         SCOPED_TRACE(seed);
         form.seedSource = [seed] { return seed; };
         form.SpeedButton1Click();
-        for (auto search : {PlaceShuffle::BitSearch::Fastest, PlaceShuffle::BitSearch::Portable}) {
-            std::vector<std::uint8_t> places;
-            for (int deck = 0; deck < kDecksPerShoe; ++deck)
-                for (int place = 0; place < kDeckSize; ++place)
-                    places.push_back(static_cast<std::uint8_t>(place));
-            Mt19937Block rng(seed);
-            PlaceShuffle(search).shuffle(places.data(), kShoeSize, rng);
-            QStringList shoe;
-            for (std::uint8_t place : places)
-                shoe.append(QString::number(master_deck()[place]));
-            EXPECT_EQ(shoe, s.ListBox3);
-        }
+        Mt19937Block rng(seed);
+        QStringList shoe;
+        for (int code : new_shoe(rng, kDecksPerShoe))
+            shoe.append(QString::number(code));
+        EXPECT_EQ(shoe, s.ListBox3);
     }
+    // The front of the table's shoe for seed 2024, as the list shuffle that moved one card at a
+    // time laid it out.
+    EXPECT_EQ(s.ListBox3.mid(0, 8),
+              (QStringList{QStringLiteral("27"), QStringLiteral("403"), QStringLiteral("32"), QStringLiteral("14"),
+                           QStringLiteral("41"), QStringLiteral("20"), QStringLiteral("203"), QStringLiteral("27")}));
 }
 
 TEST_F(ShoeBuild, SameSeedSameShoe)

@@ -249,7 +249,7 @@ TEST(CodesPair, ByTheCharactersOfTheirTexts)
 
 TEST(LargestReturn, NeverBelowWhatACoupReturns)
 {
-    std::mt19937 rng(31);
+    Mt19937Block rng(31);
     std::uniform_int_distribution<int> amount(0, 1'000'000);
     std::bernoulli_distribution placed(0.5);
     const auto bet = [&] { return placed(rng) ? amount(rng) : 0; };

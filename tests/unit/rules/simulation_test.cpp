@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 
 TEST(CutAndBurn, BurnsTheFirstCardAndItsCountThenTrimsTheBack)
@@ -51,7 +52,7 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
 {
     // Replays the first shoe by hand: its coups end when fewer than 7 cards are left.
     for (unsigned seed : {3u, 8u, 21u}) {
-        std::mt19937 rng(seed);
+        Mt19937Block rng(seed);
         std::vector<int> shoe = new_shoe(rng, kDecksPerShoe);
         cut_and_burn(shoe, rng);
         std::size_t next = 0;

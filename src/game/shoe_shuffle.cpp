@@ -1,10 +1,10 @@
-#include "game/place_shuffle.h"
+#include "game/shoe_shuffle.h"
 
 #include "game/random_below.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kWordBits = 64;
-constexpr int kWords = PlaceShuffle::kMaxPlaces / kWordBits;
+constexpr int kWords = ShoeShuffle::kMaxCards / kWordBits;
 
 // The position of each set bit of a byte, by its rank among them.
 constexpr auto kByteSelect = [] {
@@ -104,6 +104,34 @@ private:
     std::uint64_t words_[kWords];
     __m128i upTo_[Vectors];
 };
+#else
+// The same without vector instructions: the word of the k-th place is found by counting the
+// places of the words before it.
+template <int Vectors>
+class OrderStatistics {
+public:
+    explicit OrderStatistics(int n)
+    {
+        for (int w = 0; w < kWords; ++w) {
+            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
+            words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        }
+    }
+
+    template <class Select>
+    int take(std::uint32_t k, Select select)
+    {
+        int w = 0;
+        for (int count; k >= unsigned(count = __builtin_popcountll(words_[w])); ++w)
+            k -= unsigned(count);
+        const std::uint64_t bit = select(words_[w], k);
+        words_[w] ^= bit;
+        return w * kWordBits + __builtin_ctzll(bit);
+    }
+
+private:
+    std::uint64_t words_[kWords];
+};
 #endif
 
 #if defined(__SSE2__)
@@ -129,49 +157,65 @@ bool draw_four(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* dra
 }
 #endif
 
-// Entry i of `to` is the entry of `from` at the draws[i]-th place not taken yet.
-template <int Vectors, class Select>
-void take_in_order(const std::uint8_t* from, std::uint8_t* to, const std::uint32_t* draws, int n, Select select)
+// What runs after each move of a card: nothing, or the caller's function.
+struct NoMove {
+    void operator()() const {}
+};
+struct CallMove {
+    const std::function<void()>& onMove;
+    void operator()() const { onMove(); }
+};
+
+// The four passes' cards taken side by side (they do not depend on each other), so one pass's
+// search overlaps the next one's: taken[p][i] is the place of the draws[p][i]-th card not
+// taken yet in pass p.
+template <int Vectors, class Select, class OnMove>
+void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select, OnMove onMove)
 {
-#if defined(__SSE2__)
-    OrderStatistics<Vectors> left(n);
-    for (int i = 0; i < n; ++i)
-        to[i] = from[left.take(draws[i], select)];
-#else
-    std::uint64_t words[kWords];
-    for (int w = 0; w < kWords; ++w) {
-        const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
-        words[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    static_assert(ShoeShuffle::kPasses == 4);
+    OrderStatistics<Vectors> first(n), second(n), third(n), back(n);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i], select));
+        onMove();
+        taken[1][i] = static_cast<std::uint16_t>(second.take(draws[1][i], select));
+        onMove();
+        taken[2][i] = static_cast<std::uint16_t>(third.take(draws[2][i], select));
+        onMove();
+        taken[3][i] = static_cast<std::uint16_t>(back.take(draws[3][i], select));
+        onMove();
     }
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t k = draws[i];
-        int w = 0;
-        for (int count; k >= unsigned(count = __builtin_popcountll(words[w])); ++w)
-            k -= unsigned(count);
-        const std::uint64_t bit = select(words[w], k);
-        words[w] ^= bit;
-        to[i] = from[w * kWordBits + __builtin_ctzll(bit)];
-    }
-#endif
 }
 
-template <class Select>
-void take_pass(const std::uint8_t* from, std::uint8_t* to, const std::uint32_t* draws, int n, Select select)
+template <class Select, class OnMove>
+void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select, OnMove onMove)
 {
     const int vectors = (n + 8 * kWordBits - 1) / (8 * kWordBits);
     if (vectors <= 1)
-        take_in_order<1>(from, to, draws, n, select);
+        take_passes<1>(draws, taken, n, select, onMove);
     else if (vectors == 2)
-        take_in_order<2>(from, to, draws, n, select);
+        take_passes<2>(draws, taken, n, select, onMove);
     else
-        take_in_order<3>(from, to, draws, n, select);
+        take_passes<3>(draws, taken, n, select, onMove);
+}
+
+template <class Select>
+void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select,
+                 const std::function<void()>& onMove)
+{
+    if (onMove)
+        take_passes(draws, taken, n, select, CallMove{onMove});
+    else
+        take_passes(draws, taken, n, select, NoMove{});
 }
 
 }  // namespace
 
-// draws_[i] = random_below(rng, count - i) for i from `first`, reading the generator's block
+// draws[i] = random_below(rng, count - i) for i from `first`, reading the generator's block
 // directly; a number that may be rejected goes to random_below itself.
-void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
+void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block& rng)
 {
     int i = first;
     while (i < count) {
@@ -180,7 +224,7 @@ void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
         int used = 0;
 #if defined(__SSE2__)
         for (; used + 4 <= usable; used += 4, i += 4)
-            if (!draw_four(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws_.data() + i))
+            if (!draw_four(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
                 break;
 #endif
         for (; used < usable; ++used, ++i) {
@@ -188,11 +232,11 @@ void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
             const std::uint64_t product = std::uint64_t{numbers[static_cast<std::size_t>(used)]} * n;
             if (static_cast<std::uint32_t>(product) < n)
                 break;
-            draws_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product >> 32);
+            draws[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product >> 32);
         }
         rng.skip(used);
         if (used < usable) {
-            draws_[static_cast<std::size_t>(i)] = random_below(rng, static_cast<std::uint32_t>(count - i));
+            draws[static_cast<std::size_t>(i)] = random_below(rng, static_cast<std::uint32_t>(count - i));
             ++i;
         }
     }
@@ -201,26 +245,32 @@ void PlaceShuffle::drawIndices(int first, int count, Mt19937Block& rng)
 // Built twice where the compiler can, once for processors with 256-bit vectors (fewer
 // instructions in the loops above); the loader picks the one this processor runs.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx2", "default"), flatten))
 #endif
-void PlaceShuffle::shuffle(std::uint8_t* places, int count, Mt19937Block& rng)
+void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 {
-    if (count < 0 || count > kMaxPlaces)
-        throw std::invalid_argument("PlaceShuffle: too many places");
-    std::uint8_t* from = places;
-    std::uint8_t* to = work_.data();
-    for (int pass = 0; pass < 4; ++pass) {
-        // The return pass moves its first entry without a draw.
-        int i = 0;
-        if (pass == 3 && count > 0)
-            draws_[i++] = 0;
-        drawIndices(i, count, rng);
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (search_ == BitSearch::Fastest && has_bit_deposit())
-            take_pass(from, to, draws_.data(), count, DepositSelect{});
-        else
-#endif
-            take_pass(from, to, draws_.data(), count, PortableSelect{});
-        std::swap(from, to);
+    if (search_ == BitSearch::Fastest && has_bit_deposit()) {
+        take_passes(draws_.data(), taken_.data(), count, DepositSelect{}, onMove);
+        return;
     }
+#endif
+    take_passes(draws_.data(), taken_.data(), count, PortableSelect{}, onMove);
+}
+
+std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, const std::function<void()>& onMove)
+{
+    if (count < 0 || count > kMaxCards)
+        throw std::invalid_argument("ShoeShuffle: too many cards");
+    for (std::size_t pass = 0; pass < kPasses; ++pass) {
+        const bool returnPass = pass == kPasses - 1;
+        if (returnPass && count > 0)
+            draws_[pass][0] = 0;
+        drawIndices(draws_[pass], returnPass && count > 0 ? 1 : 0, count, rng);
+    }
+    takeCards(count, onMove);
+    // Each pass lays out the cards of the one before it in the order it took them.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        order_[i] = taken_[0][taken_[1][taken_[2][taken_[3][i]]]];
+    return std::span<const std::uint16_t>(order_).first(static_cast<std::size_t>(count));
 }

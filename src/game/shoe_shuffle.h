@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game/mt19937_block.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+// The shuffle of a new shoe, for the table and the simulator alike. Three extraction passes
+// and the return pass each take every card of the shoe once, one at a time, and lay them out
+// in the order taken: each card is the k-th of those not taken yet in the pass, for k drawn
+// uniformly with random_below, except the return pass's first card, the first one, taken
+// without a draw. The indices of all four passes are drawn first; the cards they take are then
+// found in an order-statistics set for each pass.
+class ShoeShuffle {
+public:
+    static constexpr int kMaxCards = 1536;
+    static constexpr int kPasses = 4;
+
+    // How a bit is found in a word: with the processor's bit deposit where it has one, or
+    // with plain arithmetic everywhere (the same result).
+    enum class BitSearch { Fastest, Portable };
+
+    explicit ShoeShuffle(BitSearch search = BitSearch::Fastest) : search_(search) {}
+
+    // The shuffled order of a shoe of `count` cards: entry i is the index, in the unshuffled
+    // shoe, of the card that ends at place i. `onMove`, when given, runs after every move of
+    // a card (four per card) and may throw to stop the shuffle. Throws std::invalid_argument
+    // for a count above kMaxCards.
+    std::span<const std::uint16_t> order(int count, Mt19937Block& rng, const std::function<void()>& onMove = {});
+
+private:
+    using Indices = std::array<std::uint32_t, kMaxCards>;
+    using Places = std::array<std::uint16_t, kMaxCards>;
+
+    void drawIndices(Indices& draws, int first, int count, Mt19937Block& rng);
+    void takeCards(int count, const std::function<void()>& onMove);
+
+    BitSearch search_;
+    std::array<Indices, kPasses> draws_{};
+    std::array<Places, kPasses> taken_{};  // per pass: the place, in the pass's cards, of each card taken
+    Places order_{};
+};

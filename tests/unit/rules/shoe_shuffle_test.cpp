@@ -1,0 +1,113 @@
+#include "game/shoe_shuffle.h"
+#include "game/cards.h"
+#include "game/mt19937_block.h"
+#include "game/random_below.h"
+#include "game/shoe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+// The shuffle's generator, its index draw and the shoes it gives, card for card.
+TEST(Mt19937Block, GivesTheNumbersOfStdMt19937)
+{
+    for (std::uint32_t seed : {0u, 1u, 5489u, 0xFFFFFFFFu}) {
+        std::mt19937 reference(seed);
+        Mt19937Block block(seed);
+        for (int i = 0; i < 3 * 624 + 5; ++i)
+            ASSERT_EQ(block(), reference()) << "seed " << seed << " number " << i;
+    }
+}
+
+TEST(RandomBelow, DrawsWhatTheStandardDistributionDraws)
+{
+    // Ranges near 2^32 reject a quarter or more of the numbers, so the redraw is exercised.
+    for (std::uint32_t n : {1u, 9u, 416u, 1248u, 0x80000001u, 0xC0000000u, 0xFFFFFFFFu}) {
+        std::mt19937 a(n), b(n);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(random_below(a, n), std::uniform_int_distribution<std::uint64_t>(0, n - 1)(b)) << n;
+        EXPECT_EQ(a, b) << "the same count of numbers used";
+    }
+}
+
+namespace {
+// FNV-1a over the codes of a shoe: one number that changes with any card of it.
+std::uint64_t shoe_digest(const std::vector<int>& shoe)
+{
+    std::uint64_t digest = 14695981039346656037u;
+    for (int code : shoe) {
+        digest ^= static_cast<std::uint64_t>(code);
+        digest *= 1099511628211u;
+    }
+    return digest;
+}
+}  // namespace
+
+TEST(ShoeShuffle, GivesThePinnedShoesCardForCard)
+{
+    // Shoes of the list shuffle that moved one card at a time (three extraction passes and the
+    // return pass, each index from random_below): the digest of every card and the generator's
+    // next number, which shows the same count of numbers used. 1 and 8 decks fill one vector of
+    // word counts, 10 decks two and 24 decks three; with 8 decks, seeds 6726 and 68001 draw a
+    // number that may be rejected (its product's low half below the range).
+    const struct {
+        int decks;
+        std::uint32_t seed;
+        std::uint64_t digest;
+        std::uint32_t next;
+    } shoes[] = {
+        {1, 0, 0x84ed1081da691469, 1860958064},     {1, 7, 0x24e8f52bfd9b86f9, 4052633246},
+        {1, 6726, 0x90e41f55138baa43, 726150735},   {1, 0xFFFFFFFF, 0xa8d93a2c01d1fee1, 3764826245},
+        {8, 0, 0xa212b28803c50435, 2848928768},     {8, 7, 0x726bc7f81c1e5249, 1225209308},
+        {8, 2024, 0xf198c3dc9cf03b3d, 3372004958},  {8, 6726, 0x1d868b9799105461, 2076630962},
+        {8, 68001, 0x9256970a9c05a5e1, 1062706199}, {8, 0xFFFFFFFF, 0xce53ae5c4b8be2fb, 3523539677},
+        {10, 7, 0x0dbfaa53cd591589, 1055589905},    {10, 68001, 0xe5229677331cca91, 2204721092},
+        {24, 2024, 0x50b0e193eda1e45b, 2951958863}, {24, 0xFFFFFFFF, 0x4cfd90fcc19baf4b, 4063565953},
+    };
+    for (const auto& pinned : shoes) {
+        SCOPED_TRACE(testing::Message() << pinned.decks << " decks, seed " << pinned.seed);
+        Mt19937Block rng(pinned.seed);
+        EXPECT_EQ(shoe_digest(new_shoe(rng, pinned.decks)), pinned.digest);
+        EXPECT_EQ(rng(), pinned.next);
+
+        // The bit search without the processor's bit deposit takes the same cards.
+        const int cards = pinned.decks * kDeckSize;
+        ShoeShuffle fastest(ShoeShuffle::BitSearch::Fastest), portable(ShoeShuffle::BitSearch::Portable);
+        Mt19937Block a(pinned.seed), b(pinned.seed);
+        const auto expected = fastest.order(cards, a);
+        const auto order = portable.order(cards, b);
+        EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()));
+    }
+    Mt19937Block rng(2024);
+    const std::vector<int> shoe = new_shoe(rng, kDecksPerShoe);
+    EXPECT_EQ(std::vector<int>(shoe.begin(), shoe.begin() + 16),
+              (std::vector<int>{27, 403, 32, 14, 41, 20, 203, 27, 46, 103, 38, 41, 44, 12, 25, 34}));
+}
+
+TEST(ShoeShuffle, MovesEveryCardOncePerPassAndStopsWhereAMoveThrows)
+{
+    ShoeShuffle shuffle;
+    Mt19937Block rng(3);
+    int moves = 0;
+    shuffle.order(kShoeSize, rng, [&] { ++moves; });
+    EXPECT_EQ(moves, 4 * kShoeSize);
+
+    moves = 0;
+    const auto stopAt = [&] {
+        if (++moves == 1000)
+            throw 1000;
+    };
+    EXPECT_THROW(shuffle.order(kShoeSize, rng, stopAt), int);
+    EXPECT_EQ(moves, 1000);
+}
+
+TEST(ShoeShuffle, RefusesMoreCardsThanItHolds)
+{
+    ShoeShuffle shuffle;
+    Mt19937Block rng(1);
+    EXPECT_THROW(shuffle.order(ShoeShuffle::kMaxCards + 1, rng), std::invalid_argument);
+    EXPECT_TRUE(shuffle.order(0, rng).empty());
+}
