@@ -271,6 +271,18 @@ void MainWindow::connectHandlers()
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     f9->setObjectName(QStringLiteral("trainingShortcut"));
     connect(f9, &QShortcut::activated, this, [this] { handle(&TForm1::trainingButtonClick); });
+    // The drill's keys answer the question on show; none of them is a key of the table's.
+    const auto drillKey = [this](Qt::Key key, const char* name, const std::function<void()>& answer) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QLatin1String(name));
+        connect(shortcut, &QShortcut::activated, this, [this, answer] {
+            if (w->training->shows(QLatin1String("drillTab")))
+                change(answer);
+        });
+    };
+    drillKey(Qt::Key_D, "drawShortcut", [this] { form.drillAnswerClick(true); });
+    drillKey(Qt::Key_S, "standShortcut", [this] { form.drillAnswerClick(false); });
+    drillKey(Qt::Key_Space, "nextShortcut", [this] { form.drillNextClick(); });
     onClick(w->BitBtn2, &TForm1::BitBtn2Click);
     onClick(w->SpeedButton2, &TForm1::SpeedButton2Click);
     onClick(w->autogame1, &TForm1::autogame1Click);

@@ -224,6 +224,11 @@ public:
     QByteArray coupLogCsv() const;
     void exportCoups(const QString& path);
 
+    // ---- Third-card drill (training/drill_handlers.cpp) ------------------------------------
+    void drillAnswerClick(bool draws);  // 받음 / 멈춤 (D / S) on the drill tab
+    void drillNextClick();              // 다음 (Space): the next hand after one answered through
+    void drillResetClick();             // 기록 초기화: forgets the drill's progress, once confirmed
+
     // The folder of the game files, and a file in it.
     const QString& gameFolder() const { return folder_; }
     QString gameFile(const QString& name) const;
@@ -350,6 +355,11 @@ private:
     // Puts the log's new lines and the training state in the open batch.
     void saveTraining();
     void loadTraining();
+    // Reads the drill's progress and deals its first hand; puts it in the open batch.
+    void loadDrill();
+    void saveDrill();
+    // The time since `askedAt`, as an answer time.
+    qint64 answerMillis(qint64 askedAt) const;
 
     // Hotkeys: identifiers of Ctrl+F1..F6 and F8 (there is no seventh), registered in
     // FormCreate and released in FormDestroy.

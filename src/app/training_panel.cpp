@@ -43,3 +43,8 @@ void TrainingPanel::sync()
     }
     pages[std::size_t(tab)]->sync(form);
 }
+
+bool TrainingPanel::shows(QLatin1String tabName) const
+{
+    return isVisible() && tabs->currentWidget() && tabs->currentWidget()->objectName() == tabName;
+}

@@ -37,6 +37,8 @@ public:
     TrainingPanel(TForm1& form, const RunHandler& run, QWidget* parent);
     // Shows or hides the panel as the state says and syncs the tab on show.
     void sync();
+    // Whether the panel is on screen with the tab of that name in front.
+    bool shows(QLatin1String tabName) const;
 
 private:
     TForm1& form;

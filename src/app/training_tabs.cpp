@@ -1,4 +1,5 @@
-// The five tabs of the training centre: odds, statistics, chart, log and help.
+// The tabs of the training centre: odds, statistics, chart, log, the drill and help.
+#include "app/drill_views.h"
 #include "app/number_text.h"
 #include "app/training_chart.h"
 #include "app/training_look.h"
@@ -469,6 +470,7 @@ const std::vector<TrainingTabEntry>& training_tabs()
          [](TForm1& form, const RunHandler& run) { return new StatisticsTab(form, run); }},
         {"chartTab", QStringLiteral("차트"), [](TForm1&, const RunHandler&) { return new ChartTab; }},
         {"logTab", QStringLiteral("기록"), [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
+        {"drillTab", QStringLiteral("연습"), make_drill_tab},
         {"helpTab", QStringLiteral("도움말"), [](TForm1&, const RunHandler&) { return new HelpTab; }},
     };
     return tabs;

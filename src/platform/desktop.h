@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
+
 // The outside world as the game's handlers see it: dialogs, the message loop, time,
 // the browser and the process. The program uses the Qt implementation; tests use a fake.
 class Desktop {
@@ -32,6 +34,12 @@ public:
     virtual void processMessages() = 0;
     // Waits `ms` milliseconds while the message loop keeps running.
     virtual void pause(int ms) = 0;
+    // A clock that only moves forward, in milliseconds, for measuring how long something took.
+    virtual qint64 nowMs() const
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 
     // Opens an http or https address in the default browser.
     virtual bool openUrl(const QString& url) = 0;

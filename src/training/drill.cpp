@@ -151,7 +151,14 @@ Drill::Drill(quint32 seed, DrillProgress progress)
 
 DrillFeedback Drill::answer(bool draws, qint64 millis)
 {
-    const DrillCell asked = cell();
+    const DrillFeedback feedback = score(cell(), draws, millis);
+    if (++step_ >= hand_.cells.size())
+        deal_next_hand();
+    return feedback;
+}
+
+DrillFeedback Drill::score(const DrillCell& asked, bool draws, qint64 millis)
+{
     const bool answer = drill_answer(asked);
     const bool right = draws == answer;
     CellRecord& r = progress_.cells[asked];
@@ -171,8 +178,6 @@ DrillFeedback Drill::answer(bool draws, qint64 millis)
             reviewOrder_.push_back(asked);
         }
     }
-    if (++step_ >= hand_.cells.size())
-        deal_next_hand();
     return {right, answer, asked};
 }
 

@@ -87,7 +87,14 @@ public:
     // Scores the answer to the current question and moves on: to the hand's next question,
     // or to a new hand.
     DrillFeedback answer(bool draws, qint64 millis);
-    void reset_progress() { progress_ = {}; }
+    // Scores an answer to `cell` asked elsewhere (a call during play); the question on show
+    // stays.
+    DrillFeedback score(const DrillCell& cell, bool draws, qint64 millis);
+    void reset_progress()
+    {
+        progress_ = {};
+        reviewOrder_.clear();
+    }
 
 private:
     void deal_next_hand();

@@ -161,6 +161,7 @@ void TForm1::saveTraining()
                                          {QStringLiteral("stats_coup"), QString::number(training.statsFromCoup)},
                                          {QStringLiteral("panel"), training.panelOpen ? "1" : "0"},
                                          {QStringLiteral("tab"), QString::number(training.tab)}}));
+    saveDrill();
 }
 
 // Reads the log and the training state once, when the game is first restored. A damaged log
@@ -206,17 +207,21 @@ void TForm1::loadTraining()
         training.seenKnown = false;
         desktop.showError(error.message());
     }
+    loadDrill();
 }
 
 void TForm1::trainingButtonClick()
 {
     training.panelOpen = !training.panelOpen;
+    training.drill.askedAt = desktop.nowMs();
     inOneBatch([this] { saveTraining(); });
 }
 
 void TForm1::trainingTabChanged(int tab)
 {
     training.tab = tab;
+    // A drill question brought back into view is timed from now.
+    training.drill.askedAt = desktop.nowMs();
 }
 
 void TForm1::resetStatisticsClick()

@@ -1,11 +1,44 @@
 #pragma once
 
 #include "training/coup_log.h"
+#include "training/drill.h"
 
 #include <QList>
 
 #include <array>
+#include <memory>
 #include <optional>
+
+// The third-card drill of the training centre, beside its questions' schedule.
+struct DrillState {
+    // Made when the training state is read, with the saved progress.
+    std::unique_ptr<Drill> questions;
+    qint64 askedAt = 0;  // the desktop clock when the question on show was put
+    // A hand answered through, shown whole until the player asks for the next.
+    std::optional<DrillHand> finished;
+    std::optional<DrillFeedback> feedback;  // the last answer
+    qint64 millis = 0;                      // its answer time
+    int sessionAsked = 0;                   // since the program started
+    int sessionRight = 0;
+};
+
+// Calls during play: with the switch on, the round cycle waits after the first four cards for
+// the player's call on each third card.
+struct CallState {
+    bool on = false;                   // remembered
+    std::optional<DrillCell> pending;  // the call the round cycle waits for
+    qint64 askedAt = 0;
+    // This coup's calls, asked already.
+    bool playerAsked = false;
+    bool bankerAsked = false;
+    // This coup's last call, shown until the table is cleared.
+    std::optional<DrillFeedback> last;
+    bool lastMissed = false;
+    // Every call since the drill's progress began.
+    qint32 right = 0;
+    qint32 wrong = 0;
+    qint32 missed = 0;
+};
 
 // The training centre's state beside the table: the coup log, what the player has seen of the
 // shoe, the odds shown for the next coup, and the panel.
@@ -37,4 +70,9 @@ struct TrainingState {
     qint32 statsFromCoup = 0;
     bool panelOpen = false;
     int tab = 0;
+
+    // ---- The drill and calls during play ---------------------------------------------------
+    DrillState drill;
+    CallState calls;
+    qint64 drillRevision = 0;  // counts their changes, so views redraw only after one
 };

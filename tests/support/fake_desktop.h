@@ -54,6 +54,7 @@ public:
     QString clipboardText() const override { return clipboard; }
     QSize screenSize() const override { return screen; }
     bool isMainWindowActive() const override { return active; }
+    qint64 nowMs() const override { return clockMs; }
     void endProcess() override { processEnded = true; }
 
     QStringList texts(Message::Kind kind) const;

@@ -118,6 +118,34 @@ TEST(DrillSchedule, AWrongAnswerStartsTheRunOfRightAnswersAgain)
     EXPECT_EQ(rights, 2 + kRightInARowToLeaveReview);
 }
 
+TEST(DrillSchedule, AResetForgetsTheCellsUnderReview)
+{
+    // Two drills on one seed: one misses its first question and is reset, the other answers it
+    // right. From then on nothing is under review in either, so they ask the same questions.
+    Drill reset(31), clean(31);
+    reset.answer(!drill_answer(reset.cell()), 0);
+    clean.answer(drill_answer(clean.cell()), 0);
+    reset.reset_progress();
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(reset.cell(), clean.cell()) << "question " << i;
+        reset.answer(drill_answer(reset.cell()), 0);
+        clean.answer(drill_answer(clean.cell()), 0);
+    }
+}
+
+TEST(DrillSchedule, ACallScoredElsewhereKeepsTheQuestionOnShow)
+{
+    Drill drill(9);
+    const DrillCell shown = drill.cell();
+    const DrillCell called{DrillQuestion::BankerDraws, 6, 7};
+    const DrillFeedback feedback = drill.score(called, false, 2000);
+    EXPECT_FALSE(feedback.right);
+    EXPECT_TRUE(feedback.answer);
+    EXPECT_EQ(drill.cell(), shown);
+    EXPECT_TRUE(drill.progress().cells.at(called).review);
+    EXPECT_EQ(drill.progress().millis(), 2000);
+}
+
 TEST(DrillProgressText, ReadsBackWhatItWroteAndRefusesDamage)
 {
     DrillProgress progress;
