@@ -1,5 +1,6 @@
 #include "app/drill_views.h"
 
+#include "app/training_look.h"
 #include "assets/artwork.h"
 #include "game/cards.h"
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-const QColor kText(0xf1, 0xe4, 0xbd);
+const QColor& kText = kChartText;
+const QColor& kGrid = kChartGrid;
 const QColor kHeading(0xff, 0xe9, 0xa3);
-const QColor kGrid(0x2c, 0x45, 0x36);
 const QColor kUnasked(0x14, 0x2e, 0x20);
 const QColor kGood(0x2f, 0x6b, 0x3f);
 const QColor kFair(0x8a, 0x6d, 0x1f);
