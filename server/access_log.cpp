@@ -18,8 +18,16 @@ AccessLog::AccessLog(std::filesystem::path path, std::int64_t maxBytes, int file
         throw std::runtime_error("cannot open " + path_.string());
 }
 
+namespace {
+
+// Lines kept in memory before a request writes them out itself.
+constexpr std::size_t kWaitingBytes = 64 * 1024;
+
+}  // namespace
+
 AccessLog::~AccessLog()
 {
+    flush();
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -57,13 +65,47 @@ void AccessLog::write(const std::string& method, const std::string& path, int st
                                    method.c_str(), path.c_str(), status, milliseconds);
     if (size <= 0)
         return;
-    const std::size_t length = std::size_t(std::min(size, int(sizeof line) - 1));
+    // A long method cut short still ends its line.
+    if (std::size_t(size) >= sizeof line)
+        line[sizeof line - 2] = '\n';
+    const std::size_t length = std::min(std::size_t(size), sizeof line - 1);
     const std::lock_guard lock(mutex_);
-    if (size_ > 0 && size_ + std::int64_t(length) > maxBytes_)
-        rotate();
-    // A full disk or a lost file must not stop the service; the answer has gone out already.
-    if (fd_ >= 0 && ::write(fd_, line, length) > 0)
-        size_ += std::int64_t(length);
+    waiting_.append(line, length);
+    if (waiting_.size() >= kWaitingBytes)
+        flushLocked();
+}
+
+void AccessLog::flush()
+{
+    const std::lock_guard lock(mutex_);
+    flushLocked();
+}
+
+void AccessLog::flushLocked()
+{
+    std::size_t written = 0;  // waiting_ before this is in a file
+    std::int64_t fileSize = size_;
+    for (std::size_t at = 0; at < waiting_.size();) {
+        const std::size_t end = std::min(waiting_.find('\n', at), waiting_.size() - 1) + 1;
+        const auto length = std::int64_t(end - at);
+        if (fileSize > 0 && fileSize + length > maxBytes_) {
+            append(written, at);
+            rotate();
+            written = at;
+            fileSize = size_;
+        }
+        fileSize += length;
+        at = end;
+    }
+    append(written, waiting_.size());
+    waiting_.clear();
+}
+
+void AccessLog::append(std::size_t from, std::size_t to)
+{
+    // A full disk or a lost file must not stop the service; the answers have gone out already.
+    if (fd_ >= 0 && to > from && ::write(fd_, waiting_.data() + from, to - from) > 0)
+        size_ += std::int64_t(to - from);
 }
 
 }  // namespace tovix_service

@@ -1,6 +1,7 @@
 // One line per request: time, method, path of the route table (or "-"), status, milliseconds.
 // Queries carry passwords and codes, so they never reach this file. Past a size the file starts
 // anew and the older ones move up: access.log.1 is the newest of them, the oldest is dropped.
+// Lines wait in memory until `flush`, so a request costs no write to the disk of its own.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,20 @@ class AccessLog {
 public:
     // `files`: how many files are kept, this one included.
     AccessLog(std::filesystem::path path, std::int64_t maxBytes, int files);
+    // Writes the lines still waiting.
     ~AccessLog();
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
     void write(const std::string& method, const std::string& path, int status, double milliseconds);
+    // Writes the lines waiting so far; a line that would take a file past its size starts the next.
+    void flush();
 
 private:
     void open();
     void rotate();
+    void flushLocked();
+    void append(std::size_t from, std::size_t to);
 
     std::filesystem::path path_;
     std::int64_t maxBytes_;
@@ -30,6 +36,7 @@ private:
     std::mutex mutex_;
     int fd_ = -1;
     std::int64_t size_ = 0;
+    std::string waiting_;
 };
 
 }  // namespace tovix_service

@@ -10,9 +10,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -151,6 +155,34 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Wakes the event thread from other threads: for a resumed request or a new phase.
+class Wakeup {
+public:
+    Wakeup() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw std::runtime_error(std::string("cannot make an eventfd: ") + std::strerror(errno));
+    }
+    ~Wakeup() { ::close(fd_); }
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    int fd() const { return fd_; }
+    void signal()
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
+    }
+    void drain()
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(fd_, &count, sizeof count);
+    }
+
+private:
+    int fd_;
+};
+
 // Every open connection: its address (for the cap per address) and by when its next request
 // must have arrived whole. Connections past that time are shut down, which the event thread then
 // sees as a closed connection.
@@ -224,7 +256,24 @@ struct Request {
     std::string target;  // path and query as received
     std::string method;  // empty until the headers are in
     std::optional<Answer> answer;
+
+    std::string_view query() const
+    {
+        const auto mark = target.find('?');
+        return mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
+    }
 };
+
+// The handler's answer, or the refusal of a handler that failed.
+template <typename Handler>
+auto answer_of(Handler handler) -> decltype(handler())
+{
+    try {
+        return handler();
+    } catch (const std::exception&) {
+        return Answer{500, words::kInternal};
+    }
+}
 
 class Server {
 public:
@@ -238,6 +287,7 @@ public:
     }
     ~Server()
     {
+        endEvents();
         if (daemon_)
             MHD_stop_daemon(daemon_);
     }
@@ -246,7 +296,9 @@ public:
 
     void start(int listenFd, const std::string& tlsCert, const std::string& tlsKey)
     {
-        unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+        // The library's own polling thread can sleep out a whole time-out with connections ready
+        // (when a multiple of its 128 events came at once), so the event thread is ours.
+        unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
         std::vector<MHD_OptionItem> options{
             {MHD_OPTION_LISTEN_SOCKET, listenFd, nullptr},
             {MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, nullptr},
@@ -274,28 +326,90 @@ public:
             throw std::runtime_error(tlsCert.empty()
                                          ? "cannot start the HTTP server"
                                          : "cannot use the certificate " + tlsCert + " with the key " + tlsKey);
+        events_ = std::thread([this] { runEvents(); });
     }
 
     // Called every fraction of a second by the main thread while it waits for a stop signal.
-    void tick() { connections_.closeLate(); }
+    void tick()
+    {
+        connections_.closeLate();
+        accessLog_.flush();
+    }
 
     // New connections are refused at once; the requests in flight are answered (with
     // "Connection: close"), then every connection is closed.
     void stop()
     {
-        stopping_ = true;
-        const MHD_socket listenFd = MHD_quiesce_daemon(daemon_);
-        if (listenFd != MHD_INVALID_SOCKET)
-            ::close(listenFd);
+        setPhase(Phase::refusing);
         // Bounded: an answer a client does not take is dropped after request_seconds.
         std::unique_lock lock(flightMutex_);
-        landed_.wait(lock, [this] { return inFlight_ == 0; });
+        landed_.wait(lock, [this] { return refusing_ && inFlight_ == 0; });
         lock.unlock();
+        endEvents();
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
     }
 
 private:
+    enum class Phase { serving, refusing, ending };
+
+    // The event thread: sleeps until a socket, a resumed request or a time-out wants the library,
+    // then lets it accept, read, answer and write without blocking.
+    void runEvents()
+    {
+        const auto* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+        pollfd ready[2] = {{info->epoll_fd, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
+        Phase done = Phase::serving;
+        for (;;) {
+            const Phase phase = phase_;
+            if (phase == Phase::ending)
+                return;
+            if (phase == Phase::refusing && done == Phase::serving) {
+                refuseNewConnections();
+                done = Phase::refusing;
+            }
+            ::poll(ready, 2, waitMilliseconds());
+            if (ready[1].revents != 0)
+                wakeup_.drain();
+            MHD_run(daemon_);
+        }
+    }
+
+    int waitMilliseconds()
+    {
+        MHD_UNSIGNED_LONG_LONG wait = 0;
+        if (MHD_get_timeout(daemon_, &wait) != MHD_YES)
+            return -1;
+        return int(std::min<MHD_UNSIGNED_LONG_LONG>(wait, std::numeric_limits<int>::max()));
+    }
+
+    // On the event thread, so the library is never entered from two threads at once.
+    void refuseNewConnections()
+    {
+        const MHD_socket listenFd = MHD_quiesce_daemon(daemon_);
+        if (listenFd != MHD_INVALID_SOCKET)
+            ::close(listenFd);
+        {
+            const std::lock_guard lock(flightMutex_);
+            refusing_ = true;
+        }
+        landed_.notify_all();
+    }
+
+    void setPhase(Phase phase)
+    {
+        phase_ = phase;
+        wakeup_.signal();
+    }
+
+    void endEvents()
+    {
+        if (!events_.joinable())
+            return;
+        setPhase(Phase::ending);
+        events_.join();
+    }
+
     static MHD_Result onAccept(void* self, const sockaddr* address, socklen_t)
     {
         return static_cast<Server*>(self)->connections_.admits(address_text(address)) ? MHD_YES : MHD_NO;
@@ -348,12 +462,9 @@ private:
         if (request->answer)
             return server->send(connection, *request->answer);
         if (*uploadSize != 0)
-            return MHD_NO;  // a body after a refusal already queued: close the connection
-        if (!request->method.empty()) {
-            // The second call: the request is whole, so an answer may keep the connection open.
-            server->dispatch(connection, *request, path);
-            return MHD_YES;
-        }
+            return MHD_NO;             // a body after a refusal already queued: close the connection
+        if (!request->method.empty())  // the second call: the request is whole
+            return server->dispatch(connection, *request, path);
         server->connections_.requestRead(connection);
         request->method = method;
         if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
@@ -377,8 +488,9 @@ private:
         return send(connection, *request.answer);
     }
 
-    // The handler runs on a worker; the connection sleeps until its answer is ready.
-    void dispatch(MHD_Connection* connection, Request& request, const char* path)
+    // A request that needs nothing but reads on this host is answered at once. Any other runs on
+    // a worker while its connection sleeps, so hashing and commits hold up no other connection.
+    MHD_Result dispatch(MHD_Connection* connection, Request& request, const char* path)
     {
         {
             const std::lock_guard lock(flightMutex_);
@@ -388,19 +500,17 @@ private:
         const char* forwarded = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For");
         std::string client = client_address(peer ? address_text(peer->client_addr) : "", forwarded ? forwarded : "",
                                             settings_.trustedProxies);
+        request.answer = answer_of([&] { return service_.answerAtOnce(path, request.query(), client); });
+        if (request.answer)
+            return send(connection, *request.answer);
         MHD_suspend_connection(connection);
         workers_.post([this, connection, &request, path = std::string(path), client = std::move(client)] {
-            const auto mark = request.target.find('?');
-            const std::string_view query = mark == std::string::npos
-                                               ? std::string_view()
-                                               : std::string_view(request.target).substr(mark + 1);
-            try {
-                request.answer = service_.handle(path, query, client);
-            } catch (const std::exception&) {
-                request.answer = Answer{500, words::kInternal};
-            }
+            request.answer = answer_of([&] { return service_.handle(path, request.query(), client); });
             MHD_resume_connection(connection);
+            // The library polls only when our event thread asks it to.
+            wakeup_.signal();
         });
+        return MHD_YES;
     }
 
     MHD_Result send(MHD_Connection* connection, const Answer& answer)
@@ -413,7 +523,7 @@ private:
         MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
         if (answer.status == MHD_HTTP_METHOD_NOT_ALLOWED)
             MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, MHD_HTTP_METHOD_GET);
-        if (stopping_)
+        if (phase_ != Phase::serving)
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
         MHD_destroy_response(response);
@@ -433,14 +543,17 @@ private:
     AccessLog& accessLog_;
     const Settings& settings_;
     Connections connections_;
+    Wakeup wakeup_;  // before the workers, which signal it until they end
     Workers workers_;
     MHD_Daemon* daemon_ = nullptr;
+    std::atomic<Phase> phase_ = Phase::serving;
+    std::thread events_;
     std::string cert_;
     std::string key_;
-    std::atomic<bool> stopping_ = false;
     std::mutex flightMutex_;
     std::condition_variable landed_;
     int inFlight_ = 0;
+    bool refusing_ = false;  // new connections are refused
 };
 
 // Enough descriptors for every connection the settings allow.

@@ -1,7 +1,8 @@
 // The HTTP side: an event-driven server (libmicrohttpd) whose one event thread reads and writes
-// every connection, and a pool of workers running the route handlers, so no connection holds a
-// thread. Requests are capped before they are read, slow and idle connections are closed, and
-// SIGTERM or SIGINT lets the requests in flight be answered before the process ends.
+// every connection and answers the requests that need nothing but local reads, and a pool of
+// workers running the other route handlers (hashing, commits), so no connection holds a thread.
+// Requests are capped before they are read, slow and idle connections are closed, and SIGTERM or
+// SIGINT lets the requests in flight be answered before the process ends.
 #pragma once
 
 #include "data_folder.h"

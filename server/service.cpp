@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kHistoryLines = 1000;
 
+// Thrown by a sign-in that may not wait, to hand the whole request to a thread that may.
+struct MustWait {};
+
 Answer text(std::string body)
 {
     return {200, std::move(body)};
@@ -95,71 +98,91 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
 const std::vector<Service::Route>& Service::routes()
 {
     static const std::vector<Route> table = {
-        {"/listbox4.txt", {}, &Service::configurationText},
-        {"/time.php", {}, &Service::date},
-        {"/member_check2.php", {"id", "mqyxx"}, &Service::login},
-        {"/member_check.php", {"id"}, &Service::idCheck},
+        {"/listbox4.txt", {}, &Service::configurationText, Work::readsOnly},
+        {"/time.php", {}, &Service::date, Work::readsOnly},
+        {"/member_check2.php", {"id", "mqyxx"}, &Service::login, Work::readsOnly},
+        {"/member_check.php", {"id"}, &Service::idCheck, Work::readsOnly},
         {"/member_join.php", {"id", "mqyxx"}, &Service::join},
         // The client also sends a code of its own making; it is ignored.
         {"/formmail.php", {"email"}, &Service::mailCode},
         {"/member_pass.php", {"id", "mqyxx", "code"}, &Service::changePassword},
-        {"/member_a.php", {"id", "mqyxx"}, &Service::gameCoins},
-        {"/member_b.php", {"id", "mqyxx"}, &Service::gradeValue},
-        {"/member_c.php", {"id", "mqyxx"}, &Service::walletCoins},
-        {"/member_z.php", {"id", "mqyxx"}, &Service::walletAddress},
+        {"/member_a.php", {"id", "mqyxx"}, &Service::gameCoins, Work::readsOnly},
+        {"/member_b.php", {"id", "mqyxx"}, &Service::gradeValue, Work::readsOnly},
+        {"/member_c.php", {"id", "mqyxx"}, &Service::walletCoins, Work::readsOnly},
+        {"/member_z.php", {"id", "mqyxx"}, &Service::walletAddress, Work::readsOnly},
         {"/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}, &Service::bankrollReport},
         {"/tovix_aacc.php", {"id", "mqyxx", "mqyxa"}, &Service::walletToGame},
         {"/tovix_ccaa.php", {"id", "mqyxx", "mqyxc"}, &Service::gameToWallet},
-        {"/member_zz.php", {"mqyxz"}, &Service::receiverCheck},
+        {"/member_zz.php", {"mqyxz"}, &Service::receiverCheck, Work::readsOnly},
         {"/tovix_zz.php", {"mqyxz", "mqyxzz", "mqyxc", "id", "mqyxx"}, &Service::transfer},
-        {"/bank_a.php", {"sendx", "getx", "mqyxc", "id", "mqyxx"}, &Service::transferRecord},
+        {"/bank_a.php", {"sendx", "getx", "mqyxc", "id", "mqyxx"}, &Service::transferRecord, Work::readsOnly},
         {"/bank_send.php", {"sendx", "id", "mqyxx"}, &Service::sentHistory},
         {"/bank_get.php", {"getx", "id", "mqyxx"}, &Service::receivedHistory},
         {"/db_create.php", {}, &Service::createTables},
-        {"/", {}, &Service::homePage},
+        {"/", {}, &Service::homePage, Work::readsOnly},
     };
     return table;
 }
 
+const Service::Route* Service::route(std::string_view path)
+{
+    for (const Route& candidate : routes())
+        if (candidate.path == path)
+            return &candidate;
+    return nullptr;
+}
+
 bool Service::knows(std::string_view path) const
 {
-    for (const Route& route : routes())
-        if (route.path == path)
-            return true;
-    return false;
+    return route(path) != nullptr;
 }
 
 Answer Service::handle(std::string_view path, std::string_view rawQuery, std::string_view clientAddress)
 {
-    const Route* route = nullptr;
-    for (const Route& candidate : routes())
-        if (candidate.path == path)
-            route = &candidate;
+    return *answer(path, rawQuery, clientAddress, true);
+}
+
+std::optional<Answer> Service::answerAtOnce(std::string_view path, std::string_view rawQuery,
+                                            std::string_view clientAddress)
+{
+    return answer(path, rawQuery, clientAddress, false);
+}
+
+std::optional<Answer> Service::answer(std::string_view path, std::string_view rawQuery, std::string_view clientAddress,
+                                      bool mayWait)
+{
+    const Route* route = Service::route(path);
     if (!route)
-        return {404, words::kUnknownPath};
+        return Answer{404, words::kUnknownPath};
+    if (!mayWait && !(route->work == Work::readsOnly && store_.readsStayOnHost()))
+        return std::nullopt;
     const auto query = Query::parse(rawQuery);
     if (!query)
-        return {400, words::kBadRequest};
-    Call call{{}, std::string(clientAddress)};
+        return Answer{400, words::kBadRequest};
+    Call call{{}, std::string(clientAddress), mayWait};
     for (std::string_view key : route->keys) {
         auto value = query->value(key);
         if (!value)
-            return {400, words::kBadRequest};
+            return Answer{400, words::kBadRequest};
         call.values.push_back(std::move(*value));
     }
     try {
         return (this->*route->handler)(call);
+    } catch (const MustWait&) {
+        return std::nullopt;
     } catch (const HashingBusy&) {
         return text(words::kBusy);
     } catch (const std::exception& error) {
         std::cerr << "tovix-service: " << route->path << ": " << error.what() << std::endl;
-        return {500, words::kInternal};
+        return Answer{500, words::kInternal};
     }
 }
 
-std::optional<Member> Service::signIn(const std::string& rawId, const std::string& password, const std::string& client)
+std::optional<Member> Service::signIn(const Call& v, std::size_t idAt)
 {
-    const std::string id = lower_ascii(rawId);
+    const std::string id = lower_ascii(v[idAt]);
+    const std::string& password = v[idAt + 1];
+    const std::string& client = v.client;
     if (!valid_member_id(id))
         return std::nullopt;
     // An unknown id has nothing to guard and costs no hashing; counting it would let made-up ids
@@ -172,6 +195,8 @@ std::optional<Member> Service::signIn(const std::string& rawId, const std::strin
     const auto steadyNow = Clock::now();
     if (verified_.recall(id, member->passwordHash, password, steadyNow))
         return member;
+    if (!v.mayWait)
+        throw MustWait();
     const std::int64_t now = unix_now();
     // 0 when this address has no failures of this id to forget.
     const std::int64_t blockedUntil = store_.signInBlockedUntil(id, client);
@@ -209,7 +234,7 @@ Answer Service::date(const Call&)
 
 Answer Service::login(const Call& v)
 {
-    return text(signIn(v[0], v[1], v.client) ? "1\n" : "0\n");
+    return text(signIn(v, 0) ? "1\n" : "0\n");
 }
 
 Answer Service::idCheck(const Call& v)
@@ -304,31 +329,31 @@ Answer Service::changePassword(const Call& v)
 
 Answer Service::gameCoins(const Call& v)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     return member ? number(member->balances.game) : text(words::kCredentials);
 }
 
 Answer Service::gradeValue(const Call& v)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     return member ? number(grade(member->balances.staked)) : text(words::kCredentials);
 }
 
 Answer Service::walletCoins(const Call& v)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     return member ? number(member->balances.wallet) : text(words::kCredentials);
 }
 
 Answer Service::walletAddress(const Call& v)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     return member ? text(member->walletAddress) : text(words::kCredentials);
 }
 
 Answer Service::bankrollReport(const Call& v)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     if (!member)
         return text(words::kCredentials);
     const auto bankroll = parse_coins(v[2]);
@@ -340,7 +365,7 @@ Answer Service::bankrollReport(const Call& v)
 
 Answer Service::move(const Call& v, MoveKind kind)
 {
-    const auto member = signIn(v[0], v[1], v.client);
+    const auto member = signIn(v, 0);
     if (!member)
         return text(words::kCredentials);
     const auto amount = parse_amount(v[2]);
@@ -367,7 +392,7 @@ Answer Service::receiverCheck(const Call& v)
 Answer Service::withOwnWallet(const Call& v, std::size_t addressAt, std::size_t idAt,
                               const std::function<Answer(const Member&)>& act)
 {
-    const auto member = signIn(v[idAt], v[idAt + 1], v.client);
+    const auto member = signIn(v, idAt);
     if (!member)
         return text(words::kCredentials);
     if (member->walletAddress != v[addressAt])

@@ -31,6 +31,11 @@ public:
     // Answers one GET request: `path` as received, `rawQuery` the text after "?", undecoded;
     // `clientAddress` is the peer's address, or the one a trusted proxy forwarded.
     Answer handle(std::string_view path, std::string_view rawQuery, std::string_view clientAddress);
+    // The answer of `handle` when it takes nothing but reads on this host: no password hashing,
+    // no write, no database across the network. Nullopt when the request must run where a wait
+    // holds up no other request.
+    std::optional<Answer> answerAtOnce(std::string_view path, std::string_view rawQuery,
+                                       std::string_view clientAddress);
     // True for a path of the route table (only those reach the access log by name).
     bool knows(std::string_view path) const;
 
@@ -39,14 +44,21 @@ private:
     struct Call {
         std::vector<std::string> values;
         std::string client;
+        bool mayWait = true;  // false: a sign-in that needs hashing or a write stops the call
         const std::string& operator[](std::size_t i) const { return values[i]; }
     };
+    // With a remembered password, whether a route does nothing but reads.
+    enum class Work { mayWrite, readsOnly };
     struct Route {
         std::string_view path;
         std::vector<std::string_view> keys;
         Answer (Service::*handler)(const Call& call);
+        Work work = Work::mayWrite;
     };
     static const std::vector<Route>& routes();
+    static const Route* route(std::string_view path);
+    std::optional<Answer> answer(std::string_view path, std::string_view rawQuery, std::string_view clientAddress,
+                                 bool mayWait);
 
     Answer homePage(const Call&);
     Answer configurationText(const Call&);
@@ -70,9 +82,9 @@ private:
     Answer receivedHistory(const Call& v);
     Answer createTables(const Call&);
 
-    // The member whose id and password these are, or nullopt (and a failure from the client's
-    // address counted).
-    std::optional<Member> signIn(const std::string& rawId, const std::string& password, const std::string& client);
+    // The member whose id and password are the call's values at `idAt` and after it, or nullopt
+    // (and a failure from the client's address counted).
+    std::optional<Member> signIn(const Call& v, std::size_t idAt);
     // False when the client's address sent `limit` requests of `kind` in the last hour.
     bool withinHourlyLimit(const char* kind, const std::string& client, int limit);
     // Runs `act` for the signed-in member whose wallet address is `address`.

@@ -28,6 +28,7 @@ public:
     void createTables() override;
     int schemaVersion() override;
     std::string sharedSecret(const std::string& name, const std::string& local) override;
+    bool readsStayOnHost() const override { return true; }
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;

@@ -100,6 +100,9 @@ public:
     // The secret `name` that every host of this store uses: the one stored, or `local` when none
     // is stored yet (then stored, where the store is shared).
     virtual std::string sharedSecret(const std::string& name, const std::string& local) = 0;
+    // True when a read is answered on this host (a file in its page cache), never across the
+    // network, so it may run on a thread that serves other connections meanwhile.
+    virtual bool readsStayOnHost() const { return false; }
 
     virtual std::optional<Member> findMember(const std::string& id) = 0;
     virtual std::optional<Member> findByAddress(const std::string& walletAddress) = 0;

@@ -90,6 +90,30 @@ TEST(PublicHost, ConnectionsPerAddressAreCapped)
     EXPECT_EQ(service.fetch(kProbe), std::make_pair(200, std::string("0\n")));
 }
 
+TEST(PublicHost, ManyKeptAliveConnectionsAskingAtOnceAreAllAnswered)
+{
+    TempFolder folder;
+    // Idle connections are closed only after a long while, so a stalled event loop shows as
+    // answers that do not come, rather than as connections closed and opened anew.
+    init_data(folder.path(), "request_seconds = 60\nconnections_per_address = 300\n");
+    ServiceProcess service(folder.path());
+    // Multiples of the library's 128 events a turn, and one past them.
+    for (const std::size_t count : {128u, 256u, 257u}) {
+        std::vector<std::unique_ptr<RawConnection>> connections;
+        for (std::size_t i = 0; i < count; ++i)
+            connections.push_back(std::make_unique<RawConnection>("127.0.0.6", service.port()));
+        for (int round = 0; round < 8; ++round) {
+            for (auto& connection : connections)
+                ASSERT_TRUE(connection->send(request_for(kProbe)));
+            int answers = 0;
+            for (auto& connection : connections)
+                answers += answered(connection->receive(10s), "0\n") ? 1 : 0;
+            ASSERT_EQ(answers, int(count)) << count << " connections, round " << round;
+        }
+    }
+    EXPECT_EQ(service.stop(), 0);
+}
+
 TEST(PublicHost, HeaderFloodsAreRefusedEarlyAndMemoryStaysSmall)
 {
     TempFolder folder;
