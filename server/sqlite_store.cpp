@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 namespace tovix_service {
 
 namespace {
@@ -86,7 +88,17 @@ public:
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
             fail(db, "prepare");
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // A statement the connection keeps: reset for its next use, which also ends its read.
+    Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), kept_(true) {}
+    ~Statement()
+    {
+        if (kept_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -136,6 +148,7 @@ private:
     }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool kept_ = false;
 };
 
 void execute(sqlite3* db, const char* sql)
@@ -275,8 +288,6 @@ SqliteStore::~SqliteStore()
     writeReady_.notify_one();
     writerThread_.join();
     sqlite3_close_v2(writer_);
-    for (sqlite3* db : all_)
-        sqlite3_close_v2(db);
 }
 
 sqlite3* SqliteStore::open() const
@@ -300,25 +311,55 @@ sqlite3* SqliteStore::open() const
     return db;
 }
 
-SqliteStore::Lease::Lease(SqliteStore& store) : store_(store), db_(nullptr)
+struct SqliteStore::Pooled {
+    explicit Pooled(sqlite3* connection) : db(connection) {}
+    ~Pooled()
+    {
+        for (const auto& [sql, statement] : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(db);
+    }
+    Pooled(const Pooled&) = delete;
+    Pooled& operator=(const Pooled&) = delete;
+
+    sqlite3* db;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+};
+
+SqliteStore::Lease::Lease(SqliteStore& store) : store_(store), pooled_(nullptr)
 {
     {
         std::lock_guard lock(store.mutex_);
         if (!store.idle_.empty()) {
-            db_ = store.idle_.back();
+            pooled_ = store.idle_.back();
             store.idle_.pop_back();
             return;
         }
     }
-    db_ = store.open();
+    auto pooled = std::make_unique<Pooled>(store.open());
+    pooled_ = pooled.get();
     std::lock_guard lock(store.mutex_);
-    store.all_.push_back(db_);
+    store.all_.push_back(std::move(pooled));
 }
 
 SqliteStore::Lease::~Lease()
 {
     std::lock_guard lock(store_.mutex_);
-    store_.idle_.push_back(db_);
+    store_.idle_.push_back(pooled_);
+}
+
+sqlite3* SqliteStore::Lease::db() const
+{
+    return pooled_->db;
+}
+
+sqlite3_stmt* SqliteStore::Lease::kept(const char* sql)
+{
+    sqlite3_stmt*& statement = pooled_->statements[sql];
+    if (!statement &&
+        sqlite3_prepare_v3(pooled_->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        fail(pooled_->db, "prepare");
+    return statement;
 }
 
 void SqliteStore::createTables()
@@ -349,16 +390,23 @@ std::string SqliteStore::sharedSecret(const std::string&, const std::string& loc
     return local;
 }
 
+// The reads of every signed-in request: kept prepared on the pooled connections.
 std::optional<Member> SqliteStore::findMember(const std::string& id)
 {
+    static const std::string sql = std::string(kMemberColumns) + "WHERE id = ?1";
     Lease lease(*this);
-    return member_where(lease.db(), "WHERE id = ?1", id);
+    Statement statement(lease.db(), lease.kept(sql.c_str()));
+    statement.bind(1, id);
+    return read_member(statement);
 }
 
 std::optional<Member> SqliteStore::findByAddress(const std::string& walletAddress)
 {
+    static const std::string sql = std::string(kMemberColumns) + "WHERE wallet_address = ?1";
     Lease lease(*this);
-    return member_where(lease.db(), "WHERE wallet_address = ?1", walletAddress);
+    Statement statement(lease.db(), lease.kept(sql.c_str()));
+    statement.bind(1, walletAddress);
+    return read_member(statement);
 }
 
 bool SqliteStore::addMember(const Member& member)

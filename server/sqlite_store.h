@@ -15,10 +15,14 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tovix_service {
 
 class SqliteStore final : public Store {
+    // A connection of the pool, with the statements it keeps prepared.
+    struct Pooled;
+
 public:
     explicit SqliteStore(std::string path);
     ~SqliteStore() override;
@@ -61,11 +65,13 @@ public:
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        sqlite3* db() const { return db_; }
+        sqlite3* db() const;
+        // `sql` (a constant) prepared on this connection at its first use and kept for the next.
+        sqlite3_stmt* kept(const char* sql);
 
     private:
         SqliteStore& store_;
-        sqlite3* db_;
+        Pooled* pooled_;
     };
 
 private:
@@ -82,8 +88,8 @@ private:
 
     std::string path_;
     std::mutex mutex_;
-    std::vector<sqlite3*> idle_;
-    std::vector<sqlite3*> all_;
+    std::vector<Pooled*> idle_;
+    std::vector<std::unique_ptr<Pooled>> all_;
 
     sqlite3* writer_;
     std::mutex writeMutex_;
