@@ -1,5 +1,6 @@
 // The training centre's costs: the odds refresh when betting opens, the panel's repaint, the
 // per-coup work over a full log, and one coup's save after 100 and after 100,000 logged coups.
+#include "app/main_window.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
 #include "game/cards.h"
@@ -9,9 +10,8 @@
 #include "training/unseen.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "offscreen_main.h"
 
@@ -113,32 +113,87 @@ void BM_CoupSave(benchmark::State& state)
 }
 BENCHMARK(BM_CoupSave)->Arg(100)->Arg(99'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The panel's repaint of each tab with a full log, once its figures are in place.
-void BM_PanelRepaint(benchmark::State& state)
-{
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The panel on one tab with a full log, shown in a window with the table's style sheet, so a
+// repaint paints into the window's backing store as on screen.
+struct ShownPanel {
+    explicit ShownPanel(int tab)
+    {
+        form.training.log.load(std::nullopt);
+        for (const CoupRecord& r : full_log(100'000))
+            form.training.log.append(r);
+        form.training.odds = record(1, 1).odds;
+        form.training.panelOpen = true;
+        form.training.tab = tab;
+        window.setStyleSheet(table_style());
+        window.resize(1920, 1080);
+        panel.setGeometry(1199, 328, 721, 410);
+        window.show();
+        for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        panel.sync();
+        QCoreApplication::processEvents();
+        panel.installEventFilter(&panelPaints);
+        for (QWidget* widget : panel.findChildren<QWidget*>())
+            widget->installEventFilter(&widgetPaints);
+    }
+    // Fails the benchmark unless every repaint painted the panel; counts the widgets painted.
+    void check(benchmark::State& state) const
+    {
+        if (panelPaints.paints < int(state.iterations()))
+            state.SkipWithError("the panel was not painted at every repaint");
+        state.counters["widgets"] = double(widgetPaints.paints) / double(state.iterations());
+        state.SetLabel(training_tabs()[std::size_t(state.range(0))].objectName);
+    }
+
     QTemporaryDir folder;
     QuietDesktop desktop;
-    TForm1 form(desktop, folder.path());
-    form.training.log.load(std::nullopt);
-    for (const CoupRecord& r : full_log(100'000))
-        form.training.log.append(r);
-    form.training.odds = record(1, 1).odds;
-    form.training.panelOpen = true;
-    form.training.tab = int(state.range(0));
+    TForm1 form{desktop, folder.path()};
     QWidget window;
-    window.resize(1920, 1080);
-    TrainingPanel panel(
-        form, [](const std::function<void()>& f) { f(); }, &window);
-    panel.setGeometry(1199, 328, 721, 410);
-    panel.sync();
-    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        panel.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetLabel(training_tabs()[std::size_t(state.range(0))].objectName);
+    TrainingPanel panel{form, [](const std::function<void()>& f) { f(); }, &window};
+    PaintCounter panelPaints, widgetPaints;
+};
+
+// The panel's repaint of each tab, its figures in place.
+void BM_PanelRepaint(benchmark::State& state)
+{
+    ShownPanel shown(int(state.range(0)));
+    for (auto _ : state)
+        shown.panel.repaint();
+    shown.check(state);
 }
-BENCHMARK(BM_PanelRepaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRepaint)->DenseRange(0, int(training_tabs().size()) - 1)->Unit(benchmark::kMillisecond);
+
+// A coup logged while the panel is open: the tab redraws its figures, the window runs what that
+// asked for, and the whole panel repaints.
+void BM_PanelAfterCoup(benchmark::State& state)
+{
+    ShownPanel shown(int(state.range(0)));
+    qint32 coup = 1;
+    for (auto _ : state) {
+        shown.form.training.log.append(record(5000, coup++));
+        ++shown.form.training.revision;
+        shown.panel.sync();
+        // The view's deferred work (layouts, the updates it asked for), then a whole repaint.
+        QCoreApplication::processEvents();
+        shown.panel.repaint();
+    }
+    shown.check(state);
+}
+BENCHMARK(BM_PanelAfterCoup)->DenseRange(0, int(training_tabs().size()) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

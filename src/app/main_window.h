@@ -9,6 +9,9 @@
 
 class QtDesktop;
 
+// The table's look, kept as a style sheet among the program's resources.
+QString table_style();
+
 // The game table: shows the table state and forwards clicks and timer ticks to the
 // handlers of TForm1. It keeps no game state of its own.
 class MainWindow : public QWidget {

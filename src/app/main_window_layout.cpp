@@ -47,15 +47,6 @@ const BetBoxDesign kBetBoxDesigns[7] = {
     {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::kBetBoxes.picture},
 };
 
-// The table's look, kept as a style sheet among the program's resources.
-QString table_style()
-{
-    QFile file(QStringLiteral(":/app/table.qss"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();  // built into the program; without it the table keeps Qt's look
-    return QString::fromUtf8(file.readAll());
-}
-
 QWidget* panel(QWidget* parent, const char* name)
 {
     auto* widget = new QWidget(parent);
@@ -139,6 +130,14 @@ RecordList recordList(QWidget* parent, const char* name, const QString& caption,
 }
 
 }  // namespace
+
+QString table_style()
+{
+    QFile file(QStringLiteral(":/app/table.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();  // built into the program; without it the table keeps Qt's look
+    return QString::fromUtf8(file.readAll());
+}
 
 void MainWindow::buildLayout()
 {
