@@ -1,4 +1,5 @@
 // The tabs of the training centre: odds, statistics, chart, log, the drill and help.
+#include "app/cached_painting.h"
 #include "app/drill_views.h"
 #include "app/number_text.h"
 #include "app/training_chart.h"
@@ -13,8 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +26,8 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
 {
     auto* t = new QTableWidget(0, int(headers.size()), parent);
     t->setObjectName(QLatin1String(name));
+    t->setItemDelegate(new CellPainter(t));
+    t->setShowGrid(false);
     t->setHorizontalHeaderLabels(headers);
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -328,6 +331,10 @@ public:
                              .arg(rows)
                              .arg(CoupLog::kMostCoups));
         coups->setRowCount(rows);
+        // The cells change quietly and the view hears of them once: its columns fit their contents,
+        // and fitting them again after every cell costs seconds a coup with a full table.
+        QAbstractItemModel* model = coups->model();
+        QSignalBlocker quiet(model);
         static const QString kResults[] = {QStringLiteral("플레이어"), QStringLiteral("뱅커"),
                                            QStringLiteral("뱅커(수퍼6)"), QStringLiteral("타이")};
         for (int row = 0; row < rows; ++row) {
@@ -357,6 +364,9 @@ public:
             set_cell(coups, row, 6, money(r.net()));
             set_cell(coups, row, 7, money(r.bankrollAfter));
         }
+        quiet.unblock();
+        if (rows > 0)
+            emit model->dataChanged(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
     }
 
 private:
@@ -451,7 +461,7 @@ public:
     HelpTab() : TrainingTab(nullptr)
     {
         QVBoxLayout* layout = column(this);
-        auto* text = new QTextBrowser(this);
+        auto* text = new StillTextBrowser(this);
         text->setObjectName(QStringLiteral("helpText"));
         text->setFocusPolicy(Qt::NoFocus);
         text->setHtml(help_html());
