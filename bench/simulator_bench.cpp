@@ -1,15 +1,22 @@
 // tovix-sim simulate against the plain fast simulator of the team's shared folder, measured
 // side by side in one run: each iteration runs both programs for the same number of coups and
 // reports both rates and their ratio (tovix-sim / baseline). Without the baseline (not built
-// when its source is missing) only tovix-sim's rate is reported. Also the engine in-process.
+// when its source is missing) only tovix-sim's rate is reported. Also the engine in-process,
+// and each engine command as a whole process, from its start to its exit.
 #include "game/simulation.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +73,43 @@ void BM_SimulateCoupsInProcess(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCoups);
 }
 BENCHMARK(BM_SimulateCoupsInProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Runs `args` as a process with its output thrown away; true when it exited with status 0.
+bool run_quietly(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An engine command as a whole process: what a script that calls tovix-sim waits for. The
+// exact odds of a full eight-deck shoe, a one-coup simulation and a ten-coup strategy session.
+void BM_EngineCommandAsAProcess(benchmark::State& state)
+{
+    const std::vector<std::vector<std::string>> commands{
+        {TOVIX_SIM, "exact", "--decks", "8"},
+        {TOVIX_SIM, "simulate", "--coups", "1", "--seed", "7"},
+        {TOVIX_SIM, "strategy", "--system", "flat", "--side", "banker", "--sessions", "1", "--coups", "10",
+         "--bankroll", "100000", "--unit", "1000", "--seed", "7"}};
+    const auto& command = commands.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(command[1]);
+    for (auto _ : state)
+        if (!run_quietly(command)) {
+            state.SkipWithError("tovix-sim did not run");
+            return;
+        }
+}
+BENCHMARK(BM_EngineCommandAsAProcess)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Debian keeps games in /usr/games; the tools beside them in /usr/bin.
 install(TARGETS tovix RUNTIME DESTINATION games)
 install(TARGETS tovix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The table's commands of tovix-sim, which finds them at ../libexec/tovix beside itself.
+install(TARGETS tovix-sim-table RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovix)
 if(TARGET tovix-service)
   install(TARGETS tovix-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -16,7 +18,7 @@ set(TOVIX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/package/changelog.gz)
 add_custom_command(OUTPUT ${TOVIX_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tovix-sim> icon --size 256 --out ${TOVIX_ICON}
-  DEPENDS tovix-sim
+  DEPENDS tovix-sim tovix-sim-table
   COMMENT "Drawing the program icon"
   VERBATIM)
 add_custom_command(OUTPUT ${TOVIX_CHANGELOG}

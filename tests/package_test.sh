@@ -13,7 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1
 deb=$(ls "$work"/deb/tovix_*.deb)
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
-expected=(./usr/games/tovix ./usr/bin/tovix-sim ./usr/share/applications/tovix.desktop
+expected=(./usr/games/tovix ./usr/bin/tovix-sim ./usr/libexec/tovix/tovix-sim-table ./usr/share/applications/tovix.desktop
   ./usr/share/icons/hicolor/256x256/apps/tovix.png ./usr/share/doc/tovix/copyright
   ./usr/share/doc/tovix/changelog.gz)
 [ "$has_service" = 1 ] && expected+=(./usr/bin/tovix-service)
@@ -37,6 +37,13 @@ icon="$work/root/usr/share/icons/hicolor/256x256/apps/tovix.png"
 [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "the icon is no PNG"; exit 1; }
 out=$("$work/root/usr/bin/tovix-sim" exact --decks 8)
 grep -q '"banker":' <<<"$out" || { echo "tovix-sim exact printed: $out"; exit 1; }
+# The engine's commands load no Qt, so they start at once; the table's run in the program
+# installed under libexec.
+if objdump -p "$work/root/usr/bin/tovix-sim" | grep -E 'NEEDED +libQt'; then
+  echo "tovix-sim loads Qt"; exit 1
+fi
+out=$("$work/root/usr/bin/tovix-sim" roads --results BP)
+grep -q '"mainbox":' <<<"$out" || { echo "tovix-sim roads printed: $out"; exit 1; }
 
 # The installed game plays at once: with a fresh HOME, no TOVIX_HOME_URL and no service running, it
 # makes the user's service data folder, starts the package's tovix-service (found on PATH, as

@@ -3,12 +3,15 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 // An error that ends the operation it happens in; the application-wide error report
 // shows its message and the program goes on.
 class TovixError : public std::runtime_error {
 public:
     explicit TovixError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // For the engine, which runs without Qt: UTF-8 text.
+    explicit TovixError(const std::string& message) : std::runtime_error(message) {}
     QString message() const { return QString::fromStdString(what()); }
 };
 

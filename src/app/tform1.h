@@ -216,10 +216,10 @@ public:
     void IniPropStorage1RestoreProperties(QObject* Sender);  // nothing to restore beyond openfClick
 
     // ---- Training centre (training/training_handlers.cpp) --------------------------------------
-    void trainingButtonClick();  // opens or closes the panel (the header button, F9)
-    void trainingTabChanged(int tab);
-    void resetStatisticsClick();
-    void exportCoupsClick();
+    void trainingButtonClick();        // opens or closes the panel (the header button, F9)
+    void trainingTabChanged(int tab);  // keeps the tab shown, so the panel opens on it after a restart
+    void resetStatisticsClick();       // 통계 초기화: the session's statistics start after the last coup
+    void exportCoupsClick();           // CSV 내보내기: writes the coup log to a file the player picks
     // The coup log as CSV text, and written to `path`; throws TovixError in Korean.
     QByteArray coupLogCsv() const;
     void exportCoups(const QString& path);

@@ -2,15 +2,17 @@
 
 #include "app/errors.h"
 
-#include <QString>
+#include <charconv>
+#include <string>
 
 int burn_count(int firstCard)
 {
     if (firstCard > 90)
         return 10;
-    const QString text = QString::number(firstCard);
-    if (text.size() < 2 || !text.at(1).isDigit())
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text.mid(1, 1)));
-    const int digit = text.at(1).digitValue();
-    return digit == 0 ? 10 : digit;
+    char text[16];
+    const auto length = std::to_chars(text, text + sizeof text, firstCard).ptr - text;
+    const char digit = length >= 2 ? text[1] : '\0';
+    if (digit < '0' || digit > '9')
+        throw ConversionError("'" + std::string(text + 1, length >= 2 ? 1 : 0) + "' is not a valid integer value");
+    return digit == '0' ? 10 : digit - '0';
 }

@@ -8,11 +8,3 @@ const std::array<int, kDeckSize>& master_deck()
                                                  102, 11, 12, 13, 14,  15,  16,  27,  28,  29, 302, 402, 403};
     return deck;
 }
-
-QStringList master_deck_lines()
-{
-    QStringList lines;
-    for (int code : master_deck())
-        lines.append(QString::number(code));
-    return lines;
-}

@@ -72,4 +72,12 @@ constexpr int card_code(int suit, int rank)
 
 // The master deck `ListBox1`: one deck in the order it enters the shoe before shuffling.
 const std::array<int, kDeckSize>& master_deck();
-QStringList master_deck_lines();
+// The master deck as the table's text list. Inline, so the engine, which runs without Qt,
+// never links it.
+inline QStringList master_deck_lines()
+{
+    QStringList lines;
+    for (int code : master_deck())
+        lines.append(QString::number(code));
+    return lines;
+}

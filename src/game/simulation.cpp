@@ -1,7 +1,6 @@
 #include "game/simulation.h"
 
 #include "game/cards.h"
-#include "game/coup_fields.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,6 @@
 #include "training/strategy.h"
 
 #include "game/cards.h"
-#include "game/coup_fields.h"
 #include "game/odds.h"
 #include "game/simulation.h"
 
@@ -13,13 +12,13 @@ namespace {
 
 struct SystemName {
     StakingSystem system;
-    const char16_t* name;
+    const char* name;
 };
 constexpr SystemName kSystemNames[] = {
-    {StakingSystem::Flat, u"flat"},           {StakingSystem::Martingale, u"martingale"},
-    {StakingSystem::Paroli, u"paroli"},       {StakingSystem::DAlembert, u"dalembert"},
-    {StakingSystem::Fibonacci, u"fibonacci"}, {StakingSystem::OneThreeTwoSix, u"1326"},
-    {StakingSystem::Counter, u"counter"},
+    {StakingSystem::Flat, "flat"},           {StakingSystem::Martingale, "martingale"},
+    {StakingSystem::Paroli, "paroli"},       {StakingSystem::DAlembert, "dalembert"},
+    {StakingSystem::Fibonacci, "fibonacci"}, {StakingSystem::OneThreeTwoSix, "1326"},
+    {StakingSystem::Counter, "counter"},
 };
 
 // Units stop growing here: far above any maximum bet, far below overflow.
@@ -284,32 +283,32 @@ void play_sessions(StrategyReport& report, Bettor& bettor, const std::function<b
 
 }  // namespace
 
-QString staking_system_name(StakingSystem system)
+std::string_view staking_system_name(StakingSystem system)
 {
     for (const auto& entry : kSystemNames)
         if (entry.system == system)
-            return QString::fromUtf16(entry.name);
+            return entry.name;
     return {};
 }
 
-std::optional<StakingSystem> staking_system_named(QStringView name)
+std::optional<StakingSystem> staking_system_named(std::string_view name)
 {
     for (const auto& entry : kSystemNames)
-        if (name == QStringView(entry.name))
+        if (name == entry.name)
             return entry.system;
     return std::nullopt;
 }
 
-QString bet_side_name(BetSide side)
+std::string_view bet_side_name(BetSide side)
 {
-    return side == BetSide::Banker ? QStringLiteral("banker") : QStringLiteral("player");
+    return side == BetSide::Banker ? "banker" : "player";
 }
 
-std::optional<BetSide> bet_side_named(QStringView name)
+std::optional<BetSide> bet_side_named(std::string_view name)
 {
-    if (name == u"banker")
+    if (name == "banker")
         return BetSide::Banker;
-    if (name == u"player")
+    if (name == "player")
         return BetSide::Player;
     return std::nullopt;
 }
@@ -348,24 +347,23 @@ qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet)
     return std::min(units * unit, qint64{maxBet});
 }
 
-QString strategy_settings_problem(const StrategySettings& s)
+std::string strategy_settings_problem(const StrategySettings& s)
 {
+    using std::to_string;
     if (s.sessions < 1)
-        return QStringLiteral("세션 수는 1 이상이어야 합니다.");
+        return "세션 수는 1 이상이어야 합니다.";
     if (s.coups < 1)
-        return QStringLiteral("세션당 게임 수는 1 이상이어야 합니다.");
+        return "세션당 게임 수는 1 이상이어야 합니다.";
     if (s.bankroll < 1 || s.bankroll > std::numeric_limits<qint32>::max())
-        return QStringLiteral("시작 금액은 1 이상 2,147,483,647 이하여야 합니다.");
+        return "시작 금액은 1 이상 2,147,483,647 이하여야 합니다.";
     const qint32 most = s.system == StakingSystem::Counter ? std::min(s.maxBet, s.maxSideBet) : s.maxBet;
     if (s.maxBet % kChipValues[0] != 0)
-        return QStringLiteral("최대 배팅액은 %1의 배수여야 합니다.").arg(kChipValues[0]);
+        return "최대 배팅액은 " + to_string(kChipValues[0]) + "의 배수여야 합니다.";
     if (s.unit < s.minBet || s.unit > most || s.unit % kChipValues[0] != 0)
-        return QStringLiteral("단위 금액은 최저 배팅액 %1 이상, 최대 배팅액 %2 이하이며 %3의 배수여야 합니다.")
-            .arg(s.minBet)
-            .arg(most)
-            .arg(kChipValues[0]);
+        return "단위 금액은 최저 배팅액 " + to_string(s.minBet) + " 이상, 최대 배팅액 " + to_string(most) +
+               " 이하이며 " + to_string(kChipValues[0]) + "의 배수여야 합니다.";
     if (s.bandPoints < 0)
-        return QStringLiteral("구간 수는 0 이상이어야 합니다.");
+        return "구간 수는 0 이상이어야 합니다.";
     return {};
 }
 

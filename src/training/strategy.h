@@ -3,12 +3,11 @@
 #include "game/chips.h"
 #include "game/payout.h"
 
-#include <QString>
-#include <QStringView>
-
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The staking plans a player can test against the shoe. Counter is the perfect card counter:
@@ -25,10 +24,10 @@ enum class BetSide { Banker, Player };
 enum class BetOutcome { Win, Loss, Tie };
 
 // Command-line names: flat, martingale, paroli, dalembert, fibonacci, 1326, counter.
-QString staking_system_name(StakingSystem system);
-std::optional<StakingSystem> staking_system_named(QStringView name);
-QString bet_side_name(BetSide side);
-std::optional<BetSide> bet_side_named(QStringView name);
+std::string_view staking_system_name(StakingSystem system);
+std::optional<StakingSystem> staking_system_named(std::string_view name);
+std::string_view bet_side_name(BetSide side);
+std::optional<BetSide> bet_side_named(std::string_view name);
 
 // How many units a system stakes on the next coup, from what its bets did so far. A tie
 // never changes the next stake. The units saturate far above any table's maximum.
@@ -66,8 +65,8 @@ struct StrategySettings {
     int bandPoints = 0;
 };
 
-// Why settings cannot be run, in Korean, or an empty text when they can.
-QString strategy_settings_problem(const StrategySettings& settings);
+// Why settings cannot be run, in Korean (UTF-8), or an empty text when they can.
+std::string strategy_settings_problem(const StrategySettings& settings);
 
 struct SessionResult {
     qint64 coups = 0;

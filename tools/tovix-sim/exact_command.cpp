@@ -1,55 +1,63 @@
 #include "commands.h"
 #include "options.h"
 
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "game/cards.h"
 #include "game/odds.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 // "A,2,...,K": thirteen counts by rank.
-RankCounts parse_counts(const QString& text)
+// The comma-separated parts of `text`, empty ones included.
+std::vector<std::string_view> split_at_commas(std::string_view text)
 {
-    const QStringList parts = text.split(u',');
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string_view::npos)
+            return parts;
+        start = comma + 1;
+    }
+}
+
+RankCounts parse_counts(std::string_view text)
+{
+    const std::vector<std::string_view> parts = split_at_commas(text);
     if (parts.size() != kRanks)
-        throw OptionError(
-            QStringLiteral("--counts needs 13 counts (A,2,3,4,5,6,7,8,9,10,J,Q,K), not %1").arg(quoted(text)));
+        throw OptionError("--counts needs 13 counts (A,2,3,4,5,6,7,8,9,10,J,Q,K), not " + quoted_argument(text));
     RankCounts counts{};
     qint64 cards = 0;
-    for (int r = 0; r < kRanks; ++r) {
-        qint32 count = -1;
-        try {
-            count = to_int32(parts.at(r));
-        } catch (const ConversionError&) {
-        }
-        if (count < 0 || count > kOddsMaxCards)
-            throw OptionError(QStringLiteral("--counts needs whole numbers 0 to %1, not %2")
-                                  .arg(kOddsMaxCards)
-                                  .arg(quoted(parts.at(r))));
-        counts[static_cast<std::size_t>(r)] = count;
+    for (std::size_t r = 0; r < kRanks; ++r) {
+        std::int32_t count = -1;
+        if (!read_int32(parts[r], count) || count < 0 || count > kOddsMaxCards)
+            throw OptionError("--counts needs whole numbers 0 to " + std::to_string(kOddsMaxCards) + ", not " +
+                              quoted_argument(parts[r]));
+        counts[r] = count;
         cards += count;
     }
     if (cards < kOddsMinCards)
-        throw OptionError(QStringLiteral("a shoe of %1 cards is too small to deal a coup (at least %2)")
-                              .arg(cards)
-                              .arg(kOddsMinCards));
+        throw OptionError("a shoe of " + std::to_string(cards) + " cards is too small to deal a coup (at least " +
+                          std::to_string(kOddsMinCards) + ")");
     if (cards > kOddsMaxCards)
-        throw OptionError(QStringLiteral("a shoe of %1 cards is too large (at most %2)").arg(cards).arg(kOddsMaxCards));
+        throw OptionError("a shoe of " + std::to_string(cards) + " cards is too large (at most " +
+                          std::to_string(kOddsMaxCards) + ")");
     return counts;
 }
 
-RankCounts shoe_counts(const QStringList& args)
+RankCounts shoe_counts(const Arguments& args)
 {
-    const auto options = read_options(args, {QStringLiteral("decks"), QStringLiteral("counts")});
-    if (options.contains(QStringLiteral("decks")) && options.contains(QStringLiteral("counts")))
-        throw OptionError(QStringLiteral("give --decks or --counts, not both"));
-    if (options.contains(QStringLiteral("counts")))
-        return parse_counts(options.value(QStringLiteral("counts")));
-    if (options.contains(QStringLiteral("decks")))
-        return deck_rank_counts(option_number(options, QStringLiteral("decks"), 1, kMaxDecks));
+    const Options options = read_options(args, {"decks", "counts"});
+    if (options.contains("decks") && options.contains("counts"))
+        throw OptionError("give --decks or --counts, not both");
+    if (options.contains("counts"))
+        return parse_counts(option_text(options, "counts"));
+    if (options.contains("decks"))
+        return deck_rank_counts(option_number(options, "decks", 1, kMaxDecks));
     return deck_rank_counts(kDecksPerShoe);
 }
 
@@ -67,12 +75,12 @@ void print_odds(const CoupOdds& o)
 
 }  // namespace
 
-int run_exact(const QStringList& args)
+int run_exact(const Arguments& args)
 {
     try {
         print_odds(exact_odds(shoe_counts(args)));
         return 0;
     } catch (const OptionError& e) {
-        return usage_error(e.message());
+        return usage_error(e.what());
     }
 }

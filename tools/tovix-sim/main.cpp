@@ -1,55 +1,61 @@
+// tovix-sim: the engine's commands run here, without Qt, so they start at once. The commands
+// that paint or play the table need Qt Gui and the whole table: for them this program becomes
+// tovix-sim-table, with the same arguments.
 #include "commands.h"
 
-#include <QGuiApplication>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
-int usage_error(const QString& message)
-{
-    std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(message));
-    return 2;
-}
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace {
-// The tool speaks only in its JSON and its one-line errors; Qt's start-up notes (such as a
-// missing runtime folder) would add lines, so only its fatal messages get through.
-void fatal_messages_only(QtMsgType type, const QMessageLogContext&, const QString& message)
+
+constexpr const char* kTableProgram = "tovix-sim-table";
+
+bool is_table_command(std::string_view command)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "tovix-sim: %s\n", qPrintable(message));
+    return command == "roads" || command == "play" || command == "icon";
 }
+
+// The table program: beside this one in a build, in ../libexec/tovix once installed.
+std::filesystem::path table_program()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::filesystem::path beside = folder / kTableProgram;
+    const std::filesystem::path installed = folder / ".." / "libexec" / "tovix" / kTableProgram;
+    return access(beside.c_str(), X_OK) == 0 ? beside : installed;
+}
+
+// Replaces this process by the table program; returns only when that cannot start.
+int run_in_table_program(char* argv[])
+{
+    const std::filesystem::path program = table_program();
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "tovix-sim: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    qInstallMessageHandler(fatal_messages_only);
-    // The roads, play and icon commands paint, which needs a (window-less) GUI application;
-    // the others keep clear of the platform plugin, whose start-up warnings would add lines.
-    const bool paints = argc > 1 && (std::strcmp(argv[1], "roads") == 0 || std::strcmp(argv[1], "play") == 0 ||
-                                     std::strcmp(argv[1], "icon") == 0);
-    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
-                                                         : std::make_unique<QCoreApplication>(argc, argv);
-
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty())
-        return usage_error(QStringLiteral("usage: tovix-sim simulate|exact|strategy|roads|play|icon [options]"));
-    const QString command = args.takeFirst();
-    if (command == u"simulate")
+    if (argc < 2)
+        return usage_error("usage: tovix-sim simulate|exact|strategy|roads|play|icon [options]");
+    const std::string command = argv[1];
+    if (is_table_command(command))
+        return run_in_table_program(argv);
+    const Arguments args(argv + 2, argv + argc);
+    if (command == "simulate")
         return run_simulate(args);
-    if (command == u"exact")
+    if (command == "exact")
         return run_exact(args);
-    if (command == u"roads")
-        return run_roads(args);
-    if (command == u"play")
-        return run_play(args);
-    if (command == u"icon")
-        return run_icon(args);
-    if (command == u"strategy")
+    if (command == "strategy")
         return run_strategy_command(args);
-    return usage_error(
-        QStringLiteral("unknown command '%1' (simulate, exact, strategy, roads, play or icon)").arg(command));
+    return usage_error("unknown command '" + command + "' (simulate, exact, strategy, roads, play or icon)");
 }

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -95,70 +97,66 @@ constexpr qint32 kChips[] = {10000000, 1000000, 100000, 10000, 1000};
 constexpr Box kChipButtons[] = {&TForm1::SpeedButton8Click, &TForm1::SpeedButton7Click, &TForm1::SpeedButton6Click,
                                 &TForm1::SpeedButton5Click, &TForm1::SpeedButton4Click};
 
-std::optional<Box> box_named(const QString& name)
+std::optional<Box> box_named(std::string_view name)
 {
     for (const TForm1::BetBox& box : TForm1::kBetBoxes.all())
-        if (name == QLatin1String(box.name))
+        if (name == box.name)
             return box.click;
     return std::nullopt;
 }
 
-Bet parse_bet(const QString& text)
+Bet parse_bet(const std::string& text)
 {
-    const qsizetype colon = text.indexOf(u':');
-    const auto box = box_named(text.left(colon));
-    if (colon < 0 || !box)
-        throw OptionError(QStringLiteral("--bet needs BOX:AMOUNT with BOX one of player, banker, tie, super6, "
-                                         "player_pair, banker_pair, picture, not %1")
-                              .arg(quoted(text)));
+    const std::size_t colon = text.find(':');
+    const auto box = box_named(std::string_view(text).substr(0, colon));
+    if (colon == std::string::npos || !box)
+        throw OptionError(
+            "--bet needs BOX:AMOUNT with BOX one of player, banker, tie, super6, player_pair, banker_pair, picture, "
+            "not " +
+            quoted_argument(text));
+    const std::string amountText = text.substr(colon + 1);
     qint32 amount = 0;
-    try {
-        amount = to_int32(text.mid(colon + 1));
-    } catch (const std::exception&) {
-        amount = -1;
-    }
-    if (amount <= 0 || amount % kChips[std::size(kChips) - 1] != 0)
-        throw OptionError(QStringLiteral("--bet amount must be a sum of chips (a positive multiple of 1000), not %1")
-                              .arg(quoted(text.mid(colon + 1))));
+    if (!read_int32(amountText, amount) || amount <= 0 || amount % kChips[std::size(kChips) - 1] != 0)
+        throw OptionError("--bet amount must be a sum of chips (a positive multiple of 1000), not " +
+                          quoted_argument(amountText));
     return {*box, amount};
 }
 
-PlayOptions parse_options(const QStringList& args)
+PlayOptions parse_options(const Arguments& args)
 {
     PlayOptions play;
-    QStringList valued;
+    Arguments valued;
     bool continued = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& word = args[i];
-        if (word == u"--new" || word == u"--continue" || word == u"--state") {
-            bool& flag = word == u"--new" ? play.newGame : word == u"--continue" ? continued : play.state;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--new" || word == "--continue" || word == "--state") {
+            bool& flag = word == "--new" ? play.newGame : word == "--continue" ? continued : play.state;
             if (flag)
-                throw OptionError(QStringLiteral("%1 is given twice").arg(word));
+                throw OptionError(word + " is given twice");
             flag = true;
-        } else if (word == u"--bet") {
+        } else if (word == "--bet") {
             if (i + 1 >= args.size())
-                throw OptionError(QStringLiteral("--bet needs a value"));
+                throw OptionError("--bet needs a value");
             play.bets.push_back(parse_bet(args[++i]));
         } else {
-            valued.append(word);
+            valued.push_back(word);
             if (i + 1 < args.size())
-                valued.append(args[++i]);
+                valued.push_back(args[++i]);
         }
     }
-    const auto options = read_options(valued, {QStringLiteral("folder"), QStringLiteral("coups"),
-                                               QStringLiteral("bankroll"), QStringLiteral("export")});
-    if (!options.contains(QStringLiteral("folder")) || play.newGame == continued)
+    const Options options = read_options(valued, {"folder", "coups", "bankroll", "export"});
+    if (!options.contains("folder") || play.newGame == continued)
         throw OptionError(
-            QStringLiteral("usage: tovix-sim play --folder DIR (--new | --continue) [--coups N] "
-                           "[--bankroll N] [--bet BOX:AMOUNT]... [--state] [--export FILE]"));
-    play.folder = options.value(QStringLiteral("folder"));
+            "usage: tovix-sim play --folder DIR (--new | --continue) [--coups N] [--bankroll N] [--bet BOX:AMOUNT]... "
+            "[--state] [--export FILE]");
+    play.folder = QString::fromStdString(option_text(options, "folder"));
     if (!QFileInfo(play.folder).isDir())
-        throw OptionError(QStringLiteral("--folder %1 is not a folder").arg(quoted(play.folder)));
-    play.exportFile = options.value(QStringLiteral("export"));
-    if (options.contains(QStringLiteral("coups")))
-        play.coups = option_number(options, QStringLiteral("coups"), 0, 10000000);
-    if (options.contains(QStringLiteral("bankroll")))
-        play.bankroll = option_number(options, QStringLiteral("bankroll"), 0, std::numeric_limits<qint32>::max());
+        throw OptionError("--folder " + quoted_argument(option_text(options, "folder")) + " is not a folder");
+    play.exportFile = QString::fromStdString(option_text(options, "export"));
+    if (options.contains("coups"))
+        play.coups = option_number(options, "coups", 0, 10000000);
+    if (options.contains("bankroll"))
+        play.bankroll = option_number(options, "bankroll", 0, std::numeric_limits<qint32>::max());
     return play;
 }
 
@@ -277,13 +275,13 @@ QJsonObject saved_state(const QString& folder)
 }
 }  // namespace
 
-int run_play(const QStringList& args)
+int run_play(const Arguments& args)
 {
     PlayOptions options;
     try {
         options = parse_options(args);
     } catch (const OptionError& error) {
-        return usage_error(error.message());
+        return usage_error(error.what());
     }
 
     PlayDesktop desktop(options.newGame ? Desktop::Answer::Yes : Desktop::Answer::No);

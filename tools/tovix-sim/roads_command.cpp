@@ -37,19 +37,20 @@ std::optional<Entry> entry_for(QChar letter)
 }
 
 // Reads the options; throws OptionError when they are not usable.
-RoadsOptions parse_options(const QStringList& args)
+RoadsOptions parse_options(const Arguments& args)
 {
-    const auto options = read_options(args, {QStringLiteral("results"), QStringLiteral("pictures")});
-    if (!options.contains(QStringLiteral("results")))
-        throw OptionError(QStringLiteral("usage: tovix-sim roads --results LETTERS [--pictures DIR]"));
+    const Options options = read_options(args, {"results", "pictures"});
+    if (!options.contains("results"))
+        throw OptionError("usage: tovix-sim roads --results LETTERS [--pictures DIR]");
     RoadsOptions roads;
-    roads.results = options.value(QStringLiteral("results"));
+    roads.results = QString::fromStdString(option_text(options, "results"));
     for (QChar letter : roads.results) {
         if (!entry_for(letter))
-            throw OptionError(QStringLiteral("unknown result letter %1 (P, B, S or T)").arg(quoted(letter)));
+            throw OptionError("unknown result letter " + quoted_argument(QString(letter).toStdString()) +
+                              " (P, B, S or T)");
     }
-    if (options.contains(QStringLiteral("pictures")))
-        roads.picturesDir = options.value(QStringLiteral("pictures"));
+    if (options.contains("pictures"))
+        roads.picturesDir = QString::fromStdString(option_text(options, "pictures"));
     return roads;
 }
 
@@ -92,13 +93,13 @@ void copy_pictures(const TForm1& form, const QString& dir)
 }
 }  // namespace
 
-int run_roads(const QStringList& args)
+int run_roads(const Arguments& args)
 {
     RoadsOptions options;
     try {
         options = parse_options(args);
     } catch (const OptionError& error) {
-        return usage_error(error.message());
+        return usage_error(error.what());
     }
 
     // The game files go to a scratch folder; only the pictures asked for leave it.

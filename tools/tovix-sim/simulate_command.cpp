@@ -24,26 +24,22 @@ void print_totals(const SimulationTotals& t)
 
 }  // namespace
 
-int run_simulate(const QStringList& args)
+int run_simulate(const Arguments& args)
 {
     try {
-        const auto options = read_options(args,
-                                          {QStringLiteral("coups"), QStringLiteral("seed"), QStringLiteral("decks")});
-        if (!options.contains(QStringLiteral("coups")))
-            throw OptionError(QStringLiteral("usage: tovix-sim simulate --coups N [--seed S] [--decks D]"));
-        const qint32 coups = option_number(options, QStringLiteral("coups"), 1, std::numeric_limits<qint32>::max());
-        const qint32 decks = options.contains(QStringLiteral("decks"))
-                                 ? option_number(options, QStringLiteral("decks"), 1, kMaxDecks)
-                                 : kDecksPerShoe;
-        const auto seed = options.contains(QStringLiteral("seed"))
-                              ? static_cast<Mt19937Block::result_type>(option_number(
-                                    options, QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max()))
-                              : static_cast<Mt19937Block::result_type>(
-                                    std::chrono::system_clock::now().time_since_epoch().count());
+        const Options options = read_options(args, {"coups", "seed", "decks"});
+        if (!options.contains("coups"))
+            throw OptionError("usage: tovix-sim simulate --coups N [--seed S] [--decks D]");
+        const qint32 coups = option_number(options, "coups", 1, std::numeric_limits<qint32>::max());
+        const qint32 decks = options.contains("decks") ? option_number(options, "decks", 1, kMaxDecks) : kDecksPerShoe;
+        const auto seed = options.contains("seed") ? static_cast<Mt19937Block::result_type>(option_number(
+                                                         options, "seed", 0, std::numeric_limits<qint32>::max()))
+                                                   : static_cast<Mt19937Block::result_type>(
+                                                         std::chrono::system_clock::now().time_since_epoch().count());
         Mt19937Block rng(seed);
         print_totals(simulate_coups(coups, decks, rng));
         return 0;
     } catch (const OptionError& e) {
-        return usage_error(e.message());
+        return usage_error(e.what());
     }
 }

@@ -55,8 +55,7 @@ TEST(StakePlan, EachSystemsStakesAfterWinsLossesAndTies)
         {StakingSystem::Counter, "LLW", {1, 1, 1, 1}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(units_for(c.system, c.outcomes), c.units)
-            << staking_system_name(c.system).toStdString() << ' ' << c.outcomes;
+        EXPECT_EQ(units_for(c.system, c.outcomes), c.units) << staking_system_name(c.system) << ' ' << c.outcomes;
 }
 
 TEST(StakePlan, AStakeAboveTheTableMaximumIsPlacedAtTheMaximum)
@@ -80,11 +79,11 @@ TEST(StakingSystemNames, ReadBackAndRefuseOthers)
 {
     for (StakingSystem system : kStakingSystems)
         EXPECT_EQ(staking_system_named(staking_system_name(system)), system);
-    EXPECT_EQ(staking_system_named(u"1326"), StakingSystem::OneThreeTwoSix);
-    EXPECT_FALSE(staking_system_named(u"Flat"));
-    EXPECT_FALSE(staking_system_named(u""));
-    EXPECT_EQ(bet_side_named(u"player"), BetSide::Player);
-    EXPECT_FALSE(bet_side_named(u"tie"));
+    EXPECT_EQ(staking_system_named("1326"), StakingSystem::OneThreeTwoSix);
+    EXPECT_FALSE(staking_system_named("Flat"));
+    EXPECT_FALSE(staking_system_named(""));
+    EXPECT_EQ(bet_side_named("player"), BetSide::Player);
+    EXPECT_FALSE(bet_side_named("tie"));
 }
 
 TEST(StrategySettings, RefuseWhatTheTableWouldRefuse)
@@ -94,18 +93,18 @@ TEST(StrategySettings, RefuseWhatTheTableWouldRefuse)
         change(s);
         return strategy_settings_problem(s);
     };
-    EXPECT_TRUE(problem([](StrategySettings&) {}).isEmpty());
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 500; }).isEmpty());      // below the minimum bet
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 1500; }).isEmpty());     // not a sum of chips
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 2000000; }).isEmpty());  // above the maximum
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.sessions = 0; }).isEmpty());
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.coups = 0; }).isEmpty());
-    EXPECT_FALSE(problem([](StrategySettings& s) { s.bankroll = 0; }).isEmpty());
+    EXPECT_TRUE(problem([](StrategySettings&) {}).empty());
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 500; }).empty());      // below the minimum bet
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 1500; }).empty());     // not a sum of chips
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.unit = 2000000; }).empty());  // above the maximum
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.sessions = 0; }).empty());
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.coups = 0; }).empty());
+    EXPECT_FALSE(problem([](StrategySettings& s) { s.bankroll = 0; }).empty());
     EXPECT_FALSE(problem([](StrategySettings& s) {
                      s.system = StakingSystem::Counter;
                      s.maxSideBet = 5000;
                      s.unit = 10000;
-                 }).isEmpty());
+                 }).empty());
 }
 
 TEST(Percentiles, InterpolateBetweenRanks)
@@ -214,7 +213,7 @@ TEST(RunStrategy, NoStakingPlanMovesTheObservedEdgeFromTheExactEdge)
         }
         const double mean = sum / n;
         const double standardError = std::sqrt((squares / n - mean * mean) / (n - 1));
-        EXPECT_NEAR(r.edgeObserved(), r.edgeExact, 4 * standardError) << staking_system_name(c.system).toStdString();
+        EXPECT_NEAR(r.edgeObserved(), r.edgeExact, 4 * standardError) << staking_system_name(c.system);
     }
 }
 
