@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -157,6 +157,34 @@ bool draw_four(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* dra
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight draws at once with 256-bit vectors, as draw_four does four (n at least 8), on
+// processors that have them (checked before use).
+__attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* draws)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
+    const __m256i ranges = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(n)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i even = _mm256_mul_epu32(x, ranges);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), _mm256_srli_epi64(ranges, 32));
+    const __m256i lowHalves = _mm256_set1_epi64x(0xffffffff);
+    const __m256i high = _mm256_or_si256(_mm256_srli_epi64(even, 32), _mm256_andnot_si256(lowHalves, odd));
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(even, lowHalves), _mm256_slli_epi64(odd, 32));
+    const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i below = _mm256_cmpgt_epi32(_mm256_xor_si256(ranges, flip), _mm256_xor_si256(low, flip));
+    if (_mm256_movemask_epi8(below) != 0)
+        return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(draws), high);
+    return true;
+}
+
+bool has_wide_vectors()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // What runs after each move of a card: nothing, or the caller's function.
 struct NoMove {
     void operator()() const {}
@@ -222,6 +250,12 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
         const std::span<const std::uint32_t> numbers = rng.pending();
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (instructions_ == Instructions::Fastest && has_wide_vectors())
+            for (; used + 8 <= usable; used += 8, i += 8)
+                if (!draw_eight(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
+                    break;
+#endif
 #if defined(__SSE2__)
         for (; used + 4 <= usable; used += 4, i += 4)
             if (!draw_four(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
@@ -250,7 +284,7 @@ __attribute__((target_clones("avx2", "default"), flatten))
 void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (search_ == BitSearch::Fastest && has_bit_deposit()) {
+    if (instructions_ == Instructions::Fastest && has_bit_deposit()) {
         take_passes(draws_.data(), taken_.data(), count, DepositSelect{}, onMove);
         return;
     }

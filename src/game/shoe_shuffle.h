@@ -18,11 +18,11 @@ public:
     static constexpr int kMaxCards = 1536;
     static constexpr int kPasses = 4;
 
-    // How a bit is found in a word: with the processor's bit deposit where it has one, or
-    // with plain arithmetic everywhere (the same result).
-    enum class BitSearch { Fastest, Portable };
+    // Which instructions draw the indices and find the cards: the fastest this processor has
+    // (256-bit vectors, bit deposit), or those every processor has (the same result).
+    enum class Instructions { Fastest, Portable };
 
-    explicit ShoeShuffle(BitSearch search = BitSearch::Fastest) : search_(search) {}
+    explicit ShoeShuffle(Instructions instructions = Instructions::Fastest) : instructions_(instructions) {}
 
     // The shuffled order of a shoe of `count` cards: entry i is the index, in the unshuffled
     // shoe, of the card that ends at place i. `onMove`, when given, runs after every move of
@@ -37,7 +37,7 @@ private:
     void drawIndices(Indices& draws, int first, int count, Mt19937Block& rng);
     void takeCards(int count, const std::function<void()>& onMove);
 
-    BitSearch search_;
+    Instructions instructions_;
     std::array<Indices, kPasses> draws_{};
     std::array<Places, kPasses> taken_{};  // per pass: the place, in the pass's cards, of each card taken
     Places order_{};

@@ -73,9 +73,9 @@ TEST(ShoeShuffle, GivesThePinnedShoesCardForCard)
         EXPECT_EQ(shoe_digest(new_shoe(rng, pinned.decks)), pinned.digest);
         EXPECT_EQ(rng(), pinned.next);
 
-        // The bit search without the processor's bit deposit takes the same cards.
+        // Without 256-bit vectors and the bit deposit the same cards are taken.
         const int cards = pinned.decks * kDeckSize;
-        ShoeShuffle fastest(ShoeShuffle::BitSearch::Fastest), portable(ShoeShuffle::BitSearch::Portable);
+        ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest), portable(ShoeShuffle::Instructions::Portable);
         Mt19937Block a(pinned.seed), b(pinned.seed);
         const auto expected = fastest.order(cards, a);
         const auto order = portable.order(cards, b);
