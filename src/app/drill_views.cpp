@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -244,8 +245,6 @@ QString drill_feedback_html(const DrillFeedback& feedback, qint64 millis)
     return verdict + QStringLiteral("<br>") + drill_rule_text(feedback.cell).toHtmlEscaped();
 }
 
-// ---- 연습: the drill tab ------------------------------------------------------------------
-
 namespace {
 
 QPushButton* answer_button(QWidget* parent, const char* name, const QString& text)
@@ -264,6 +263,82 @@ QLabel* line(QWidget* parent, const char* name)
     label->setWordWrap(true);
     return label;
 }
+
+QString calls_score_text(const CallState& c)
+{
+    return QStringLiteral("게임 중 콜: 맞힘 %1 · 틀림 %2 · 놓침 %3").arg(c.right).arg(c.wrong).arg(c.missed);
+}
+
+QString question_text(DrillQuestion question)
+{
+    return question == DrillQuestion::PlayerDraws ? QStringLiteral("플레이어가 세 번째 카드를 받을까요?")
+                                                  : QStringLiteral("뱅커가 세 번째 카드를 받을까요?");
+}
+
+}  // namespace
+
+// ---- The call bar -------------------------------------------------------------------------
+
+CallBar::CallBar(TForm1& form, const RunHandler& run, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("callBar"));
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(6);
+    question = line(this, "callQuestion");
+    draw = answer_button(this, "callDraw", QStringLiteral("받음 (D)"));
+    stand = answer_button(this, "callStand", QStringLiteral("멈춤 (S)"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(draw);
+    buttons->addWidget(stand);
+    feedback = line(this, "callFeedback");
+    feedback->setTextFormat(Qt::RichText);
+    feedback->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    score = line(this, "callScore");
+    layout->addWidget(question);
+    layout->addLayout(buttons);
+    layout->addWidget(feedback, 1);
+    layout->addWidget(score);
+    connect(draw, &QPushButton::clicked, this, [&form, run] { run([&form] { form.callAnswerClick(true); }); });
+    connect(stand, &QPushButton::clicked, this, [&form, run] { run([&form] { form.callAnswerClick(false); }); });
+    hide();
+}
+
+void CallBar::sync(const TForm1& form)
+{
+    const CallState& c = form.training.calls;
+    const bool visible = c.on && !form.state.Panel2 && (c.pending || c.last);
+    if (isVisible() != visible)
+        setVisible(visible);
+    const std::pair<qint64, QString> key{form.training.drillRevision, form.state.cash5};
+    if (!visible || key == shown)
+        return;
+    shown = key;
+    draw->setEnabled(c.pending.has_value());
+    stand->setEnabled(c.pending.has_value());
+    if (c.pending) {
+        question->setText(
+            QStringLiteral("콜: %1 (남은 시간 %2초)").arg(question_text(c.pending->question), form.state.cash5));
+        feedback->setText(
+            QStringLiteral("받음(D) 또는 멈춤(S)으로 답하세요. 답하지 않으면 놓친 콜이 되고 게임은 "
+                           "계속됩니다."));
+    } else {
+        question->setText(QStringLiteral("콜: %1").arg(question_text(c.last->cell.question)));
+        feedback->setText(c.lastMissed
+                              ? QStringLiteral("<span style='color:#ff7a6e; font-weight:bold'>⏱ 놓쳤습니다</span> "
+                                               "(%1 → 정답은 <b>%2</b>)<br>%3")
+                                    .arg(drill_cell_text(c.last->cell),
+                                         c.last->answer ? QStringLiteral("받음") : QStringLiteral("멈춤"),
+                                         drill_rule_text(c.last->cell).toHtmlEscaped())
+                              : drill_feedback_html(*c.last, c.lastMillis));
+    }
+    score->setText(calls_score_text(c));
+}
+
+// ---- 연습: the drill tab ------------------------------------------------------------------
+
+namespace {
 
 class DrillTab : public TrainingTab {
 public:
@@ -290,7 +365,14 @@ public:
         feedback->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         score = line(this, "drillScore");
         auto* reset = answer_button(this, "drillReset", QStringLiteral("연습 기록 초기화"));
+        calls = new QCheckBox(QStringLiteral("게임 중 콜"), this);
+        calls->setObjectName(QStringLiteral("drillCalls"));
+        calls->setFocusPolicy(Qt::NoFocus);
+        calls->setToolTip(
+            QStringLiteral("켜면 게임에서 첫 네 장이 열린 뒤, 세 번째 카드 전에 플레이어와 뱅커가 "
+                           "받는지 맞힙니다 (배팅 대기시간만큼 기다림)."));
         auto* bottom = new QHBoxLayout;
+        bottom->addWidget(calls);
         bottom->addStretch(1);
         bottom->addWidget(reset);
         left->addWidget(hands);
@@ -308,6 +390,7 @@ public:
         connect(stand, &QPushButton::clicked, this, [&form, run] { run([&form] { form.drillAnswerClick(false); }); });
         connect(next, &QPushButton::clicked, this, [&form, run] { run([&form] { form.drillNextClick(); }); });
         connect(reset, &QPushButton::clicked, this, [&form, run] { run([&form] { form.drillResetClick(); }); });
+        connect(calls, &QCheckBox::toggled, this, [&form, run](bool on) { run([&form, on] { form.setCalls(on); }); });
     }
 
     void sync(const TForm1& f) override
@@ -317,6 +400,10 @@ public:
             return;
         shown = t.drillRevision;
         const DrillState& d = t.drill;
+        if (calls->isChecked() != t.calls.on) {
+            const QSignalBlocker blocker(calls);
+            calls->setChecked(t.calls.on);
+        }
         if (!d.questions) {
             question->setText(QStringLiteral("게임을 불러오면 연습을 시작합니다."));
             draw->setEnabled(false);
@@ -338,7 +425,7 @@ public:
         feedback->setText(d.feedback ? drill_feedback_html(*d.feedback, d.millis)
                                      : QStringLiteral("받음(D) 또는 멈춤(S)으로 답하세요. 틀린 칸은 세 번 연속 맞힐 "
                                                       "때까지 더 자주 나옵니다."));
-        score->setText(scoreText(d));
+        score->setText(scoreText(d) + u'\n' + calls_score_text(t.calls));
         tableau->setCells(d.questions->progress().cells, d.feedback ? std::optional(d.feedback->cell) : std::nullopt);
     }
 
@@ -356,7 +443,7 @@ private:
                 .arg(winner);
         }
         if (step == 0)
-            return QStringLiteral("플레이어가 세 번째 카드를 받을까요?");
+            return question_text(DrillQuestion::PlayerDraws);
         return hand.coup.cards[2] ? QStringLiteral("플레이어가 한 장을 받았습니다. 뱅커가 세 번째 카드를 받을까요?")
                                   : QStringLiteral("플레이어는 멈췄습니다. 뱅커가 세 번째 카드를 받을까요?");
     }
@@ -386,6 +473,7 @@ private:
     QPushButton* next = nullptr;
     QLabel* feedback = nullptr;
     QLabel* score = nullptr;
+    QCheckBox* calls = nullptr;
     DrillTableau* tableau = nullptr;
     qint64 shown = -1;
 };

@@ -3,14 +3,19 @@
 #include "app/training_panel.h"
 #include "training/drill.h"
 
+#include <QFrame>
 #include <QWidget>
 
 #include <map>
 #include <optional>
+#include <utility>
 
 // The third-card tableau with the player's accuracy in every cell: the Player's decision by
 // his two-card total (and a Banker natural), the Banker's by hers and the Player's third card.
 // The cell just answered is lit and shows its answer, D (draws) or S (stands).
+class QLabel;
+class QPushButton;
+
 class DrillTableau : public QWidget {
 public:
     explicit DrillTableau(QWidget* parent);
@@ -44,6 +49,23 @@ private:
 QString drill_cell_text(const DrillCell& cell);
 // The answer to an asked cell as rich text: right or wrong, the right answer, the rule.
 QString drill_feedback_html(const DrillFeedback& feedback, qint64 millis);
+
+// A call during play over the betting column: the question and its answer buttons while the
+// round waits, then the verdict and the rule; shown from the coup's first call until betting
+// opens.
+class CallBar : public QFrame {
+public:
+    CallBar(TForm1& form, const RunHandler& run, QWidget* parent);
+    void sync(const TForm1& form);
+
+private:
+    QLabel* question = nullptr;
+    QPushButton* draw = nullptr;
+    QPushButton* stand = nullptr;
+    QLabel* feedback = nullptr;
+    QLabel* score = nullptr;
+    std::pair<qint64, QString> shown{-1, QString()};
+};
 
 // The 연습 tab of the training centre.
 TrainingTab* make_drill_tab(TForm1& form, const RunHandler& run);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/drill_views.h"
 #include "app/main_window_widgets.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
@@ -99,6 +100,7 @@ void MainWindow::sync()
     syncControls();
     syncTimers();
     w->training->sync();
+    w->callBar->sync(form);
 }
 
 void MainWindow::syncWindow()
@@ -271,18 +273,26 @@ void MainWindow::connectHandlers()
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     f9->setObjectName(QStringLiteral("trainingShortcut"));
     connect(f9, &QShortcut::activated, this, [this] { handle(&TForm1::trainingButtonClick); });
-    // The drill's keys answer the question on show; none of them is a key of the table's.
-    const auto drillKey = [this](Qt::Key key, const char* name, const std::function<void()>& answer) {
+    // The drill's keys answer the question on show, a call during play before the drill's;
+    // none of them is a key of the table's.
+    const auto drillKey = [this](Qt::Key key, const char* name, const std::function<void(bool call)>& answer) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setObjectName(QLatin1String(name));
         connect(shortcut, &QShortcut::activated, this, [this, answer] {
-            if (w->training->shows(QLatin1String("drillTab")))
-                change(answer);
+            if (form.training.calls.pending)
+                change([answer] { answer(true); });
+            else if (w->training->shows(QLatin1String("drillTab")))
+                change([answer] { answer(false); });
         });
     };
-    drillKey(Qt::Key_D, "drawShortcut", [this] { form.drillAnswerClick(true); });
-    drillKey(Qt::Key_S, "standShortcut", [this] { form.drillAnswerClick(false); });
-    drillKey(Qt::Key_Space, "nextShortcut", [this] { form.drillNextClick(); });
+    drillKey(Qt::Key_D, "drawShortcut",
+             [this](bool call) { call ? form.callAnswerClick(true) : form.drillAnswerClick(true); });
+    drillKey(Qt::Key_S, "standShortcut",
+             [this](bool call) { call ? form.callAnswerClick(false) : form.drillAnswerClick(false); });
+    drillKey(Qt::Key_Space, "nextShortcut", [this](bool call) {
+        if (!call)
+            form.drillNextClick();
+    });
     onClick(w->BitBtn2, &TForm1::BitBtn2Click);
     onClick(w->SpeedButton2, &TForm1::SpeedButton2Click);
     onClick(w->autogame1, &TForm1::autogame1Click);

@@ -1,5 +1,6 @@
 // The widgets of the game table and where they sit: aligned regions that follow the
 // window's width as the designed form's panels do, with the designed sizes inside them.
+#include "app/drill_views.h"
 #include "app/layout.h"
 #include "app/main_window_widgets.h"
 #include "app/number_text.h"
@@ -153,6 +154,8 @@ void MainWindow::buildLayout()
     buildBurnPanel();
     w->training = new TrainingPanel(
         form, [this](const std::function<void()>& handler) { change(handler); }, this);
+    w->callBar = new CallBar(
+        form, [this](const std::function<void()>& handler) { change(handler); }, w->Panel51);
     bindState();
     w->Timer1 = timer(this, "Timer1");
     w->Timer2 = timer(this, "Timer2");
@@ -595,6 +598,8 @@ void MainWindow::placeTable(int tableHeight)
         box.icon->setGeometry(left, boxTop + (amountHeight - kBetIconSize - 2) / 2, kBetIconSize + 2, kBetIconSize + 2);
         box.amount->setGeometry(left + kBetIconSize + 6, boxTop, width - kBetIconSize - 6, amountHeight);
     }
+    v.callBar->setGeometry(8, blockTop + guideHeight + 12, inner, 4 * rowPitch);
+    v.callBar->raise();
 
     // Record lists side by side, each under its caption; in two rows when the space is narrow.
     // In one row the game record, which holds single letters, gives the game log's sentences

@@ -53,6 +53,7 @@ struct RecordList {
     int shownSelected = -2;
 };
 
+class CallBar;
 class TrainingPanel;
 
 struct MainWindow::Widgets {
@@ -144,4 +145,6 @@ struct MainWindow::Widgets {
     std::array<bool, 3> regionsShown{};
     // The training centre, over the record lists.
     TrainingPanel* training = nullptr;
+    // A call during play, over the bet boxes while it is made.
+    CallBar* callBar = nullptr;
 };

@@ -229,6 +229,10 @@ public:
     void drillNextClick();              // 다음 (Space): the next hand after one answered through
     void drillResetClick();             // 기록 초기화: forgets the drill's progress, once confirmed
 
+    // ---- Calls during play (training/calls.cpp) --------------------------------------------
+    void setCalls(bool on);            // the switch on the drill tab
+    void callAnswerClick(bool draws);  // 받음 / 멈춤 (D / S) on the call bar
+
     // The folder of the game files, and a file in it.
     const QString& gameFolder() const { return folder_; }
     QString gameFile(const QString& name) const;
@@ -259,6 +263,7 @@ private:
     bool cycleIdle() const;
     // One step of the round cycle: its phase, the marker it leaves, when it is due and the
     // handler that carries it out; `wholeCoup` steps are the ones super speed plays at once.
+    // A step with `applies` is due only while that holds.
     struct RoundStep {
         round_cycle::Phase phase;
         round_cycle::Marker marker;
@@ -266,6 +271,7 @@ private:
         qint32 count;
         bool wholeCoup;
         Handler run;
+        bool (TForm1::*applies)() const = nullptr;
     };
     // Every step of the round in the order of play (game/round_cycle.cpp).
     static const RoundStep kRoundSteps[];
@@ -360,6 +366,17 @@ private:
     void saveDrill();
     // The time since `askedAt`, as an answer time.
     qint64 answerMillis(qint64 askedAt) const;
+    // Round-cycle steps of calls during play: a call is asked once a coup, when switched on.
+    bool playerCallDue() const;
+    bool bankerCallDue() const;
+    void askPlayerCall();
+    void askBankerCall();
+    void askCall(const DrillCell& cell);
+    void missCall();
+    // Scores the pending call and lets the coup go on from the count it was asked at.
+    void endCall(bool draws, bool missed);
+    // The coup's calls start afresh.
+    void forgetCalls();
 
     // Hotkeys: identifiers of Ctrl+F1..F6 and F8 (there is no seventh), registered in
     // FormCreate and released in FormDestroy.

@@ -11,20 +11,28 @@ const QString kBettingTime = QStringLiteral("배팅타임- 배팅하세요!");
 
 using namespace round_cycle;
 
-// The round, in the order of play. A tick runs the first step of its phase that is due and is
-// not the last one carried out; super speed plays the rows marked `wholeCoup` in one tick.
+// The round, in the order of play. A tick runs the first step of its phase that is due, applies
+// and is not the last one carried out; super speed plays the rows marked `wholeCoup` in one tick.
+// The call rows apply only with calls during play switched on: without them the round is the
+// table's own to the tick.
 const TForm1::RoundStep TForm1::kRoundSteps[] = {
     {Phase::Betting, kTableCleared, Due::FirstTick, 0, false, &TForm1::Button19Click},
     {Phase::Betting, kBettingClosed, Due::AtCountOrBelow, 0, false, &TForm1::closeBetting},
     {Phase::Dealing, kDealingCountdown, Due::FirstTick, 0, false, &TForm1::startDealingCountdown},
     {Phase::Dealing, kCoupDealt, Due::AtCount, kDealingCountdownStart - 1, true, &TForm1::Button1Click},
     {Phase::Dealing, kFourRevealed, Due::AtCount, 11, true, &TForm1::revealFirstFour},
+    {Phase::Dealing, kPlayerCallAsked, Due::AtCount, kPlayerCallCount, false, &TForm1::askPlayerCall,
+     &TForm1::playerCallDue},
     {Phase::Dealing, kPlayerThirdDown, Due::AtCount, 10, true, &TForm1::Button3Click},
     {Phase::Dealing, kPlayerThirdRevealed, Due::AtCount, 8, true, &TForm1::cover3Click},
+    {Phase::Dealing, kBankerCallAsked, Due::AtCount, kBankerCallCount, false, &TForm1::askBankerCall,
+     &TForm1::bankerCallDue},
     {Phase::Dealing, kBankerThirdDown, Due::AtCount, 6, true, &TForm1::Button17Click},
     {Phase::Dealing, kBankerThirdRevealed, Due::AtCount, 5, true, &TForm1::cover6Click},
     {Phase::Dealing, kAnnounced, Due::AtCountOrBelow, 3, true, &TForm1::Button18Click},
     {Phase::Dealing, kBettingOpened, Due::AtCountOrBelow, 0, false, &TForm1::reopenBetting},
+    // A call the player let run out counts as missed, and the coup goes on.
+    {Phase::Calling, kCallMissed, Due::AtCountOrBelow, 0, false, &TForm1::missCall},
 };
 
 bool TForm1::cycleIdle() const
@@ -35,6 +43,8 @@ bool TForm1::cycleIdle() const
 
 bool TForm1::stepDue(const RoundStep& step, qint32 count) const
 {
+    if (step.applies && !(this->*step.applies)())
+        return false;
     switch (step.due) {
     case Due::FirstTick: return count == state.SpinEdit6 - 1;
     case Due::AtCount: return count == step.count;
@@ -67,7 +77,7 @@ void TForm1::Timer1Timer()
             playWholeCoup();
         return;
     }
-    const Phase phase = state.Panel2 ? Phase::Betting : Phase::Dealing;
+    const Phase phase = state.Panel2 ? Phase::Betting : training.calls.pending ? Phase::Calling : Phase::Dealing;
     if (phase == Phase::Betting)
         state.guide2 = kBettingTime;
     for (const RoundStep& step : kRoundSteps)

@@ -20,10 +20,15 @@ enum Marker : qint32 {
     kBankerThirdRevealed = 5,
     kAnnounced = 4,
     kBettingOpened = 1,
+    // Calls during play, switched on in the training centre.
+    kPlayerCallAsked = 910,
+    kBankerCallAsked = 906,
+    kCallMissed = 900,
 };
 
-// The part of the round a step belongs to: betting while `Panel2` is on, else dealing.
-enum class Phase { Betting, Dealing };
+// The part of the round a step belongs to: betting while `Panel2` is on; else calling while a
+// call during play waits for the player's answer; else dealing.
+enum class Phase { Betting, Calling, Dealing };
 
 // When a step is due, on the count of its phase.
 enum class Due {
@@ -34,6 +39,10 @@ enum class Due {
 
 // The dealing countdown starts here; the deal follows on the next tick.
 inline constexpr qint32 kDealingCountdownStart = 15;
+// With calls during play, the counts the calls are asked at, before the third card of each
+// side is put down; a call ended, the count goes on from there.
+inline constexpr qint32 kPlayerCallCount = 10;
+inline constexpr qint32 kBankerCallCount = 6;
 // Super speed: a whole coup every this many ticks.
 inline constexpr qint32 kSuperSpeedTicks = 7;
 

@@ -80,13 +80,16 @@ void TForm1::drillNextClick()
 void TForm1::drillResetClick()
 {
     DrillState& d = training.drill;
-    if (!d.questions ||
-        !desktop.askYesCancel(QStringLiteral("연습 기록(칸마다의 정답률, 복습할 칸, 답한 시간)을 모두 지울까요?")))
+    if (!d.questions || !desktop.askYesCancel(QStringLiteral(
+                            "연습 기록(칸마다의 정답률, 복습할 칸, 답한 시간, 게임 중 콜 점수)을 모두 지울까요?")))
         return;
     d.questions->reset_progress();
     d.feedback.reset();
     d.sessionAsked = 0;
     d.sessionRight = 0;
+    training.calls.right = 0;
+    training.calls.wrong = 0;
+    training.calls.missed = 0;
     ++training.drillRevision;
     inOneBatch([this] { saveTraining(); });
 }

@@ -54,6 +54,7 @@ void TForm1::forgetTrainingShoe()
     training.seen.clear();
     training.seenKnown = true;
     training.counted = {};
+    forgetCalls();
 }
 
 void TForm1::seeCard(int code)
@@ -103,6 +104,7 @@ void TForm1::refreshOdds()
 void TForm1::noteDeal()
 {
     training.counted = {};
+    forgetCalls();
     refreshOdds();
     training.dealUnseen = training.odds ? std::optional(training.oddsCounts) : std::nullopt;
     training.dealOdds = training.odds;
@@ -160,7 +162,11 @@ void TForm1::saveTraining()
                                          {QStringLiteral("stats_shoe"), QString::number(training.statsFromShoe)},
                                          {QStringLiteral("stats_coup"), QString::number(training.statsFromCoup)},
                                          {QStringLiteral("panel"), training.panelOpen ? "1" : "0"},
-                                         {QStringLiteral("tab"), QString::number(training.tab)}}));
+                                         {QStringLiteral("tab"), QString::number(training.tab)},
+                                         {QStringLiteral("calls"), training.calls.on ? "1" : "0"},
+                                         {QStringLiteral("calls_right"), QString::number(training.calls.right)},
+                                         {QStringLiteral("calls_wrong"), QString::number(training.calls.wrong)},
+                                         {QStringLiteral("calls_missed"), QString::number(training.calls.missed)}}));
     saveDrill();
 }
 
@@ -203,6 +209,10 @@ void TForm1::loadTraining()
         training.statsFromCoup = number("stats_coup", 0);
         training.panelOpen = number("panel", 0) != 0;
         training.tab = number("tab", 0);
+        training.calls.on = number("calls", 0) != 0;
+        training.calls.right = std::max(number("calls_right", 0), 0);
+        training.calls.wrong = std::max(number("calls_wrong", 0), 0);
+        training.calls.missed = std::max(number("calls_missed", 0), 0);
     } catch (const TovixError& error) {
         training.seenKnown = false;
         desktop.showError(error.message());

@@ -34,6 +34,7 @@ struct CallState {
     // This coup's last call, shown until the table is cleared.
     std::optional<DrillFeedback> last;
     bool lastMissed = false;
+    qint64 lastMillis = 0;
     // Every call since the drill's progress began.
     qint32 right = 0;
     qint32 wrong = 0;

@@ -3,7 +3,9 @@
 #include "gui_harness.h"
 
 #include "app/training_panel.h"
+#include "game/round_cycle.h"
 #include "storage/file_io.h"
+#include "storage/ini_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -147,8 +149,8 @@ TEST_F(DrillTab, ProgressSurvivesARestartAndIsReset)
 
     click(QStringLiteral("drillReset"));
     EXPECT_EQ(drill().questions->progress().asked(), 0);
-    EXPECT_TRUE(
-        answerer->others.contains(QStringLiteral("연습 기록(칸마다의 정답률, 복습할 칸, 답한 시간)을 모두 지울까요?")));
+    EXPECT_TRUE(answerer->others.contains(
+        QStringLiteral("연습 기록(칸마다의 정답률, 복습할 칸, 답한 시간, 게임 중 콜 점수)을 모두 지울까요?")));
     restart();
     ASSERT_TRUE(startAnswering(QMessageBox::No));
     EXPECT_EQ(drill().questions->progress().asked(), 0) << "the reset is saved";
@@ -163,6 +165,90 @@ TEST_F(DrillTab, ADamagedProgressFileIsKeptAsideAndTheDrillStartsAgain)
     EXPECT_TRUE(file_io::exists(folder.filePath(QStringLiteral("drill-damaged.txt"))));
     ASSERT_FALSE(answerer->others.isEmpty());
     EXPECT_TRUE(answerer->others.join(u'\n').contains(QStringLiteral("연습 기록 파일이 손상되어")));
+}
+
+// Calls during play: the round cycle of the real window, ticked by the test.
+class CallsDuringPlay : public DrillTab {
+protected:
+    const CallState& calls() { return program->form.training.calls; }
+    void tick()
+    {
+        program->form.run(&TForm1::Timer1Timer);
+        program->window.sync();
+        QTest::qWait(20);
+    }
+    // Ticks until `condition` holds, at most `ticks` times.
+    bool tickUntil(const std::function<bool()>& condition, int ticks)
+    {
+        for (int i = 0; i < ticks && !condition(); ++i)
+            tick();
+        return condition();
+    }
+    bool savedOn()
+    {
+        const auto text = file_io::read_file(folder.filePath(QStringLiteral("training.ini")), 1 << 20);
+        return text && ini_text::value(*text, QStringLiteral("training"), QStringLiteral("calls")) == u"1";
+    }
+};
+
+TEST_F(CallsDuringPlay, TheRoundWaitsForACallGoesOnAtTheAnswerAndAfterAMissedOne)
+{
+    using namespace round_cycle;
+    ASSERT_NO_FATAL_FAILURE(play_coups_in(folder.path(), 1));
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    holdRoundCycle();
+    ASSERT_TRUE(activate());
+    openDrill();
+    EXPECT_FALSE(calls().on) << "off by default";
+    click(QStringLiteral("drillCalls"));
+    ASSERT_TRUE(calls().on);
+    EXPECT_TRUE(savedOn());
+    const qint32 wait = state().SpinEdit6;
+    const DrillCell drillQuestion = drill().questions->cell();
+
+    // After the first four cards, the round waits for the Player's call.
+    ASSERT_TRUE(tickUntil([&] { return calls().pending.has_value(); }, wait + 10));
+    EXPECT_EQ(state().timer_i_num, kPlayerCallAsked);
+    EXPECT_EQ(calls().pending->question, DrillQuestion::PlayerDraws);
+    EXPECT_TRUE(find(QStringLiteral("callBar"))->isVisible());
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(state().timer_i_num, kPlayerCallAsked) << "the round waits";
+    EXPECT_EQ(state().cash5, QString::number(wait - 5));
+    EXPECT_FALSE(find(QStringLiteral("cover3"))->isVisible()) << "no third card before the call";
+    saveScreenshot(QStringLiteral("call_during_play.png"));
+
+    // The call is answered by key, ahead of the drill's question on show, and scored.
+    const DrillCell call = *calls().pending;
+    key(drill_answer(call) ? Qt::Key_D : Qt::Key_S);
+    EXPECT_FALSE(calls().pending);
+    EXPECT_EQ(calls().right, 1);
+    EXPECT_EQ(drill().questions->progress().cells.at(call).right, 1);
+    EXPECT_EQ(drill().questions->cell(), drillQuestion);
+    EXPECT_TRUE(text(QStringLiteral("callFeedback")).contains(QStringLiteral("맞았습니다")));
+    tick();
+    EXPECT_EQ(state().timer_i_num, kPlayerThirdDown) << "the coup goes on at the next tick";
+
+    // The next call, the Banker's or the next coup's Player's, is let run out: missed, and the
+    // coup goes on.
+    const qsizetype announced = state().gameListBox.size();
+    ASSERT_TRUE(tickUntil([&] { return calls().pending.has_value(); }, wait + 30));
+    const qint32 asked = state().timer_i_num;
+    ASSERT_TRUE(tickUntil([&] { return !calls().pending; }, wait + 1));
+    EXPECT_EQ(state().timer_i_num, kCallMissed);
+    EXPECT_EQ(calls().missed, 1);
+    EXPECT_TRUE(text(QStringLiteral("callFeedback")).contains(QStringLiteral("놓쳤습니다")));
+    tick();
+    EXPECT_EQ(state().timer_i_num, asked == kPlayerCallAsked ? kPlayerThirdDown : kBankerThirdDown);
+    ASSERT_TRUE(tickUntil([&] { return state().timer_i_num == kBettingOpened; }, 12));
+    EXPECT_GT(state().gameListBox.size(), announced) << "the coup was announced";
+    EXPECT_FALSE(find(QStringLiteral("callBar"))->isVisible()) << "betting hides the call";
+
+    // Switched off, the round no longer waits.
+    click(QStringLiteral("drillCalls"));
+    EXPECT_FALSE(savedOn());
+    ASSERT_TRUE(tickUntil([&] { return state().timer_i_num == kAnnounced; }, 2 * wait + 20));
+    EXPECT_EQ(calls().missed + calls().right + calls().wrong, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -189,4 +190,16 @@ Coup next_coup(const QStringList& shoe)
         },
         coup);
     return coup;
+}
+
+void play_coups_in(const QString& folder, int coups)
+{
+    QProcess sim;
+    sim.start(
+        qEnvironmentVariable("TOVIX_SIM"),
+        {QStringLiteral("play"), QStringLiteral("--folder"), folder, QStringLiteral("--new"), QStringLiteral("--coups"),
+         QString::number(coups), QStringLiteral("--bankroll"), QStringLiteral("3000000"), QStringLiteral("--bet"),
+         QStringLiteral("banker:20000"), QStringLiteral("--bet"), QStringLiteral("player_pair:1000")});
+    ASSERT_TRUE(sim.waitForFinished(600000));
+    ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
 }

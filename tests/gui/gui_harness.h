@@ -99,6 +99,10 @@ protected:
     std::unique_ptr<ModalAnswerer> answerer;
 };
 
+// A game folder with a played log and a shoe in play: the simulator plays `coups` coups with
+// the table's own handlers, betting on the Banker and the Player Pair.
+void play_coups_in(const QString& folder, int coups);
+
 // The coup the table deals next from `shoe` (its ListBox3): the real deal over a copy.
 Coup next_coup(const QStringList& shoe);
 

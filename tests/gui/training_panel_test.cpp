@@ -7,7 +7,6 @@
 #include "storage/ini_text.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 
@@ -15,18 +14,7 @@ namespace {
 
 class TrainingCentre : public ProgramFixture {
 protected:
-    // A game folder with a played log: the simulator plays the table's own handlers.
-    void playCoupsBefore(int coups)
-    {
-        QProcess sim;
-        sim.start(qEnvironmentVariable("TOVIX_SIM"),
-                  {QStringLiteral("play"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--new"),
-                   QStringLiteral("--coups"), QString::number(coups), QStringLiteral("--bankroll"),
-                   QStringLiteral("3000000"), QStringLiteral("--bet"), QStringLiteral("banker:20000"),
-                   QStringLiteral("--bet"), QStringLiteral("player_pair:1000")});
-        ASSERT_TRUE(sim.waitForFinished(600000));
-        ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
-    }
+    void playCoupsBefore(int coups) { play_coups_in(folder.path(), coups); }
     QWidget* panel() const { return find(QStringLiteral("trainingPanel")); }
     bool panelSaysOpen() const
     {

@@ -200,6 +200,55 @@ TEST_F(RoundCycle, SuperSpeedFinishesACoupPausedDuringItsDeal)
     EXPECT_FALSE(s.Panel44);
 }
 
+// The first coup of the fixture's shoe is a Player natural: one call, the Player's.
+TEST_F(RoundCycle, ACallDuringPlayHoldsTheCountUntilAnsweredOrMissed)
+{
+    const struct {
+        int ticksBeforeAnswer;                      // -1: never answered
+        std::vector<std::pair<int, qint32>> after;  // the steps after the call was asked
+    } cases[] = {
+        {2,
+         {{3, kPlayerThirdDown},
+          {5, kPlayerThirdRevealed},
+          {7, kBankerThirdDown},
+          {8, kBankerThirdRevealed},
+          {10, kAnnounced},
+          {13, kBettingOpened}}},
+        {-1,
+         {{15, kCallMissed},
+          {16, kPlayerThirdDown},
+          {18, kPlayerThirdRevealed},
+          {20, kBankerThirdDown},
+          {21, kBankerThirdRevealed},
+          {23, kAnnounced},
+          {26, kBettingOpened}}},
+    };
+    const QStringList shoe = s.ListBox3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticksBeforeAnswer);
+        s.ListBox3 = shoe;
+        enterPlay(15);
+        form.training.drill.questions = std::make_unique<Drill>(1);
+        form.setCalls(true);
+        const auto before = tickAndRecord(15 + 6);
+        ASSERT_EQ(before.back(), std::make_pair(15 + 6, qint32{kPlayerCallAsked}));
+        EXPECT_EQ(s.cash5, QStringLiteral("15")) << "the call waits as long as betting does";
+        std::vector<std::pair<int, qint32>> after;
+        if (c.ticksBeforeAnswer >= 0) {
+            after = tickAndRecord(c.ticksBeforeAnswer);
+            form.callAnswerClick(true);
+            for (auto [tick, marker] : tickAndRecord(11))
+                after.emplace_back(tick + c.ticksBeforeAnswer, marker);
+        } else {
+            after = tickAndRecord(26);
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(form.training.calls.right + form.training.calls.wrong + form.training.calls.missed, 1);
+        form.setCalls(false);
+        form.training.calls = {};
+    }
+}
+
 class AutoCutAndStart : public TableFixture {};
 
 TEST_F(AutoCutAndStart, CutIsConfirmedOnTheFifthTickEvenWhenInactive)
