@@ -240,15 +240,24 @@ TEST_F(CallsDuringPlay, TheRoundWaitsForACallGoesOnAtTheAnswerAndAfterAMissedOne
     EXPECT_TRUE(text(QStringLiteral("callFeedback")).contains(QStringLiteral("놓쳤습니다")));
     tick();
     EXPECT_EQ(state().timer_i_num, asked == kPlayerCallAsked ? kPlayerThirdDown : kBankerThirdDown);
-    ASSERT_TRUE(tickUntil([&] { return state().timer_i_num == kBettingOpened; }, 12));
+    // A Banker's call after a missed Player's is answered at once.
+    ASSERT_TRUE(tickUntil(
+        [&] {
+            if (calls().pending)
+                key(drill_answer(*calls().pending) ? Qt::Key_D : Qt::Key_S);
+            return state().timer_i_num == kBettingOpened;
+        },
+        14));
     EXPECT_GT(state().gameListBox.size(), announced) << "the coup was announced";
     EXPECT_FALSE(find(QStringLiteral("callBar"))->isVisible()) << "betting hides the call";
 
     // Switched off, the round no longer waits.
+    const qint32 made = calls().missed + calls().right + calls().wrong;
     click(QStringLiteral("drillCalls"));
     EXPECT_FALSE(savedOn());
     ASSERT_TRUE(tickUntil([&] { return state().timer_i_num == kAnnounced; }, 2 * wait + 20));
-    EXPECT_EQ(calls().missed + calls().right + calls().wrong, 2);
+    EXPECT_EQ(calls().missed + calls().right + calls().wrong, made);
+    EXPECT_EQ(calls().missed, 1);
 }
 
 }  // namespace
