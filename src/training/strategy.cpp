@@ -81,6 +81,13 @@ public:
         after(coups_, bankroll);
         next_ = 0;
     }
+    // A session stopped before its end leaves no samples.
+    void drop_session()
+    {
+        for (int point = 0; point < next_; ++point)
+            values_[static_cast<std::size_t>(point)].pop_back();
+        next_ = 0;
+    }
 
     std::vector<Percentiles> bands() const
     {
@@ -114,6 +121,7 @@ public:
     }
 
     void new_session() { plan_ = StakePlan(s_.system); }
+    void end_session(StrategyReport&) {}
     void new_shoe(std::span<const int>) {}
     qint64 stake() { return placed_stake(plan_.units(), s_.unit, s_.maxBet); }
 
@@ -143,12 +151,18 @@ private:
 // is positive.
 class CounterBettor {
 public:
-    CounterBettor(const StrategySettings& s, StrategyReport& report) : s_(s), report_(report)
-    {
-        chosen_.reserve(std::size(kCounterBoxes));
-    }
+    explicit CounterBettor(const StrategySettings& s) : s_(s) { chosen_.reserve(std::size(kCounterBoxes)); }
 
-    void new_session() {}
+    void new_session() { session_ = {}; }
+    // Adds the session's bets to the report: a session stopped before its end adds none.
+    void end_session(StrategyReport& report)
+    {
+        report.bets += session_.bets;
+        report.positiveCoups += session_.positiveCoups;
+        for (const CounterBox& box : kCounterBoxes)
+            report.boxBets.*box.bets += session_.boxBets.*box.bets;
+        expectedLoss_ += session_.expectedLoss;
+    }
 
     void new_shoe(std::span<const int> opening)
     {
@@ -175,11 +189,11 @@ public:
     // Counts the bets placed and the cards seen, and returns what the bets won.
     qint64 settle(const Coup& coup, qint64)
     {
-        report_.positiveCoups += chosen_.empty() ? 0 : 1;
+        session_.positiveCoups += chosen_.empty() ? 0 : 1;
         for (const auto& [box, edge] : chosen_) {
-            ++(report_.boxBets.*box->bets);
-            ++report_.bets;
-            expectedLoss_ += static_cast<long double>(s_.unit) * edge;
+            ++(session_.boxBets.*box->bets);
+            ++session_.bets;
+            session_.expectedLoss += static_cast<long double>(s_.unit) * edge;
         }
         for (int card : coup.cards)
             if (card != 0)
@@ -187,12 +201,19 @@ public:
         return chosen_.empty() ? 0 : coup_returns(coup_cards(coup), bets_).total();
     }
 
-    // The exact edges of the bets placed, each times its stake.
+    // The exact edges of the bets of the sessions ended, each times its stake.
     long double expected_loss() const { return expectedLoss_; }
 
 private:
+    struct SessionBets {
+        qint64 bets = 0;
+        qint64 positiveCoups = 0;
+        PerBox<qint64> boxBets;
+        long double expectedLoss = 0;
+    };
+
     const StrategySettings& s_;
-    StrategyReport& report_;
+    SessionBets session_;
     RankCounts unseen_{};
     Bets bets_;
     std::vector<std::pair<const CounterBox*, double>> chosen_;
@@ -208,9 +229,13 @@ public:
     {
     }
 
-    SessionResult play()
+    // Plays one session, asking `goOn` with its coups so far after every kCoupsBetweenReports
+    // of them; nothing when it answers false (the session then adds nothing to the report).
+    template <class GoOn>
+    std::optional<SessionResult> play(const GoOn& goOn)
     {
         SessionResult r;
+        shoes_ = 0;
         qint64 bankroll = s_.bankroll;
         r.lowestBankroll = bankroll;
         bettor_.new_session();
@@ -220,6 +245,11 @@ public:
             samples_.after(0, bankroll);
         Coup coup;
         for (; r.coups < s_.coups; ++r.coups) {
+            if (r.coups % kCoupsBetweenReports == 0 && r.coups > 0 && !goOn(r.coups)) {
+                if (sampled)
+                    samples_.drop_session();
+                return std::nullopt;
+            }
             if (!shoe_.can_deal())
                 open_shoe();
             const qint64 stake = bettor_.stake();
@@ -239,6 +269,8 @@ public:
             samples_.end_session(bankroll);
         r.finalBankroll = bankroll;
         r.result = bankroll - s_.bankroll;
+        report_.shoes += shoes_;
+        bettor_.end_session(report_);
         return r;
     }
 
@@ -248,7 +280,7 @@ private:
     void open_shoe()
     {
         shoe_.open();
-        ++report_.shoes;
+        ++shoes_;
         bettor_.new_shoe(shoe_.opening());
     }
 
@@ -258,23 +290,31 @@ private:
     Mt19937Block rng_;
     SimulatedShoe shoe_;
     BankrollSamples samples_;
+    qint64 shoes_ = 0;  // opened in the session being played
 };
 
-// Plays every session with `bettor`, telling `progress` after each.
+// Plays every session with `bettor`, telling `listener` how far the run has gone.
 template <class Bettor>
-void play_sessions(StrategyReport& report, Bettor& bettor, const std::function<bool(qint32)>& progress)
+void play_sessions(StrategyReport& report, Bettor& bettor, const StrategyListener& listener)
 {
     const StrategySettings& settings = report.settings;
     SessionPlayer<Bettor> player(settings, report, bettor);
-    for (qint32 done = 0; done < settings.sessions; ++done) {
-        const SessionResult r = player.play();
-        report.sessions.push_back(r);
-        report.coups += r.coups;
-        report.staked += r.staked;
-        report.result += r.result;
-        report.ruined += r.ruined ? 1 : 0;
-        if (progress && !progress(done + 1)) {
+    const auto goOn = [&](qint64 coupsInSession) {
+        return !listener || listener({qint32(report.sessions.size()), report.coups + coupsInSession});
+    };
+    while (qint32(report.sessions.size()) < settings.sessions) {
+        const std::optional<SessionResult> r = player.play(goOn);
+        if (!r) {
             report.cancelled = true;
+            break;
+        }
+        report.sessions.push_back(*r);
+        report.coups += r->coups;
+        report.staked += r->staked;
+        report.result += r->result;
+        report.ruined += r->ruined ? 1 : 0;
+        if (!goOn(0)) {
+            report.cancelled = qint32(report.sessions.size()) < settings.sessions;
             break;
         }
     }
@@ -380,20 +420,48 @@ Percentiles percentiles_of(std::vector<qint64> values)
     return {at(0.05), at(0.25), at(0.50), at(0.75), at(0.95)};
 }
 
-StrategyReport run_strategy(const StrategySettings& settings, const std::function<bool(qint32)>& progress)
+std::vector<qint64> final_bankrolls(const StrategyReport& report)
+{
+    std::vector<qint64> finals;
+    finals.reserve(report.sessions.size());
+    for (const SessionResult& session : report.sessions)
+        finals.push_back(session.finalBankroll);
+    return finals;
+}
+
+Histogram histogram_of(std::span<const qint64> values, int ranges)
+{
+    Histogram h;
+    if (values.empty() || ranges < 1)
+        return h;
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    h.low = *lowest;
+    h.high = *highest;
+    h.counts.assign(h.low == h.high ? 1 : static_cast<std::size_t>(ranges), 0);
+    const auto span = static_cast<double>(h.high - h.low);
+    const std::size_t last = h.counts.size() - 1;
+    for (const qint64 value : values) {
+        const auto place = static_cast<double>(value - h.low) / std::max(span, 1.0) *
+                           static_cast<double>(h.counts.size());
+        ++h.counts[std::min(static_cast<std::size_t>(place), last)];
+    }
+    return h;
+}
+
+StrategyReport run_strategy(const StrategySettings& settings, const StrategyListener& listener)
 {
     StrategyReport report;
     report.settings = settings;
     report.sessions.reserve(static_cast<std::size_t>(settings.sessions));
     if (settings.system == StakingSystem::Counter) {
-        CounterBettor counter(settings, report);
-        play_sessions(report, counter, progress);
+        CounterBettor counter(settings);
+        play_sessions(report, counter, listener);
         report.edgeExact = report.staked > 0
                                ? static_cast<double>(counter.expected_loss() / static_cast<long double>(report.staked))
                                : 0;
     } else {
         SideBettor side(settings);
-        play_sessions(report, side, progress);
+        play_sessions(report, side, listener);
         report.edgeExact = fresh_shoe_edge(settings.side);
     }
     return report;

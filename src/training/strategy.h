@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,31 @@ struct StrategyReport {
     std::vector<Percentiles> bands;
 };
 
+// The final bankroll of every session played, in order.
+std::vector<qint64> final_bankrolls(const StrategyReport& report);
+
+// How many values fall in each of equal ranges from the lowest value to the highest (the
+// highest in the last range). One range when every value is the same; none for no values.
+struct Histogram {
+    qint64 low = 0;
+    qint64 high = 0;
+    std::vector<qint64> counts;
+};
+Histogram histogram_of(std::span<const qint64> values, int ranges);
+
+// How far a run has gone: the sessions played to their end and the coups played in all.
+struct StrategyProgress {
+    qint32 sessions = 0;
+    qint64 coups = 0;
+};
+// Hears a run's progress; answering false stops it.
+using StrategyListener = std::function<bool(const StrategyProgress&)>;
+// A run reports after every session and after every this many coups inside a session, so a
+// long session can be stopped too.
+inline constexpr qint64 kCoupsBetweenReports = 64;
+
 // Plays the sessions on the simulator's shoes (one generator seeded by settings.seed, so the
-// same seed gives the same figures). `progress` hears the sessions done after each one and
-// stops the run by answering false. Precondition: strategy_settings_problem is empty.
-StrategyReport run_strategy(const StrategySettings& settings,
-                            const std::function<bool(qint32 sessionsDone)>& progress = {});
+// same seed gives the same figures). A run stopped by `listener` is marked cancelled and counts
+// the sessions played to their end only: its figures are those of a run of that many sessions.
+// Precondition: strategy_settings_problem is empty.
+StrategyReport run_strategy(const StrategySettings& settings, const StrategyListener& listener = {});

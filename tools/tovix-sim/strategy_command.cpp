@@ -116,10 +116,6 @@ void print_report(const StrategyReport& r, double seconds)
 {
     using std::to_string;
     const StrategySettings& s = r.settings;
-    std::vector<qint64> finals;
-    finals.reserve(r.sessions.size());
-    for (const SessionResult& session : r.sessions)
-        finals.push_back(session.finalBankroll);
     const bool counter = s.system == StakingSystem::Counter;
     std::string json = "{\"system\":\"" + std::string(staking_system_name(s.system)) + "\",\"side\":" +
                        (counter ? std::string("null") : '"' + std::string(bet_side_name(s.side)) + '"') +
@@ -129,7 +125,7 @@ void print_report(const StrategyReport& r, double seconds)
                        ",\"result\":" + to_string(r.result) + ",\"ruined\":" + to_string(r.ruined) +
                        ",\"edge_exact\":" + formatted("%.12g", r.edgeExact) +
                        ",\"edge_observed\":" + formatted("%.12g", r.edgeObserved()) +
-                       ",\"final_bankroll\":" + json_percentiles(percentiles_of(finals));
+                       ",\"final_bankroll\":" + json_percentiles(percentiles_of(final_bankrolls(r)));
     if (counter) {
         const PerBox<qint64>& b = r.boxBets;
         json += ",\"bets\":" + to_string(r.bets) + ",\"positive_coups\":" + to_string(r.positiveCoups) +

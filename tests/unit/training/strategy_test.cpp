@@ -160,13 +160,76 @@ TEST(RunStrategy, TheSameSeedGivesTheSameSessions)
 TEST(RunStrategy, ProgressHearsEverySessionAndCancels)
 {
     std::vector<qint32> heard;
-    const StrategyReport r = run_strategy(settings(StakingSystem::Flat, 10, 50, 1000000, 1), [&](qint32 done) {
-        heard.push_back(done);
-        return done < 4;
-    });
+    const StrategyReport r = run_strategy(settings(StakingSystem::Flat, 10, 50, 1000000, 1),
+                                          [&](const StrategyProgress& p) {
+                                              heard.push_back(p.sessions);
+                                              EXPECT_EQ(p.coups, 50 * p.sessions);
+                                              return p.sessions < 4;
+                                          });
     EXPECT_EQ(heard, (std::vector<qint32>{1, 2, 3, 4}));
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.sessions.size(), 4u);
+
+    const StrategyReport whole = run_strategy(settings(StakingSystem::Flat, 3, 50, 1000000, 1),
+                                              [](const StrategyProgress& p) { return p.sessions < 3; });
+    EXPECT_FALSE(whole.cancelled) << "stopping after the last session cancels nothing";
+}
+
+TEST(RunStrategy, AStopInsideASessionGivesTheFiguresOfTheSessionsEnded)
+{
+    // The third session is stopped at its second report inside it: the run is then a run of two.
+    for (const StakingSystem system : {StakingSystem::Martingale, StakingSystem::Counter}) {
+        StrategySettings s = settings(system, 5, 2 * int(kCoupsBetweenReports) + 10, 50000000, 77);
+        s.bandPoints = 8;
+        std::vector<StrategyProgress> heard;
+        const StrategyReport stopped = run_strategy(s, [&](const StrategyProgress& p) {
+            heard.push_back(p);
+            return heard.size() < 8;
+        });
+        s.sessions = 2;
+        const StrategyReport two = run_strategy(s);
+        const std::string name = staking_system_name(system).toStdString();
+        ASSERT_EQ(heard.size(), 8u) << name;
+        EXPECT_EQ(heard[6].sessions, 2) << name;
+        EXPECT_EQ(heard[6].coups, two.coups + kCoupsBetweenReports) << name;
+        EXPECT_TRUE(stopped.cancelled);
+        ASSERT_EQ(stopped.sessions.size(), 2u) << name;
+        EXPECT_EQ(final_bankrolls(stopped), final_bankrolls(two)) << name;
+        EXPECT_EQ(stopped.coups, two.coups) << name;
+        EXPECT_EQ(stopped.shoes, two.shoes) << name;
+        EXPECT_EQ(stopped.staked, two.staked) << name;
+        EXPECT_EQ(stopped.result, two.result) << name;
+        EXPECT_EQ(stopped.edgeExact, two.edgeExact) << name;
+        EXPECT_EQ(stopped.bets, two.bets) << name;
+        EXPECT_EQ(stopped.positiveCoups, two.positiveCoups) << name;
+        EXPECT_EQ(stopped.boxBets.all(), two.boxBets.all()) << name;
+        ASSERT_EQ(stopped.bands.size(), two.bands.size()) << name;
+        for (std::size_t i = 0; i < two.bands.size(); ++i)
+            EXPECT_EQ(stopped.bands[i].p25, two.bands[i].p25) << name << " point " << i;
+    }
+}
+
+TEST(Histogram, CountsEachValueInItsRange)
+{
+    const struct {
+        std::vector<qint64> values;
+        int ranges;
+        qint64 low, high;
+        std::vector<qint64> counts;
+    } cases[] = {
+        {{}, 4, 0, 0, {}},
+        {{500, 500, 500}, 4, 500, 500, {3}},
+        {{0, 100}, 4, 0, 100, {1, 0, 0, 1}},
+        {{0, 24, 25, 49, 50, 74, 75, 99, 100}, 4, 0, 100, {2, 2, 2, 3}},
+        {{-30, -10, 10}, 2, -30, 10, {1, 2}},
+        {{7, 3}, 1, 3, 7, {2}},
+    };
+    for (const auto& c : cases) {
+        const Histogram h = histogram_of(c.values, c.ranges);
+        EXPECT_EQ(h.low, c.low);
+        EXPECT_EQ(h.high, c.high);
+        EXPECT_EQ(h.counts, c.counts) << c.values.size() << " values";
+    }
 }
 
 TEST(RunStrategy, BandsStartAtTheBankrollAndKeepARuinedSessionsEnd)
@@ -177,10 +240,7 @@ TEST(RunStrategy, BandsStartAtTheBankrollAndKeepARuinedSessionsEnd)
     ASSERT_EQ(r.bands.size(), 5u);
     EXPECT_DOUBLE_EQ(r.bands.front().p5, 15000);
     EXPECT_DOUBLE_EQ(r.bands.front().p95, 15000);
-    std::vector<qint64> finals;
-    for (const SessionResult& session : r.sessions)
-        finals.push_back(session.finalBankroll);
-    const Percentiles last = percentiles_of(finals);
+    const Percentiles last = percentiles_of(final_bankrolls(r));
     EXPECT_DOUBLE_EQ(r.bands.back().p5, last.p5);
     EXPECT_DOUBLE_EQ(r.bands.back().p50, last.p50);
     EXPECT_DOUBLE_EQ(r.bands.back().p95, last.p95);
