@@ -223,6 +223,10 @@ public:
     // The coup log as CSV text, and written to `path`; throws TovixError in Korean.
     QByteArray coupLogCsv() const;
     void exportCoups(const QString& path);
+    // The strategy tester (training/strategy_handlers.cpp): starts a run of `settings` on its
+    // worker unless one is going on or the settings cannot run (then says why), and stops it.
+    void strategyRunClick(const StrategySettings& settings);
+    void strategyCancelClick();
 
     // ---- Third-card drill (training/drill_handlers.cpp) ------------------------------------
     void drillAnswerClick(bool draws);  // 받음 / 멈춤 (D / S) on the drill tab

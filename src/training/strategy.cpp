@@ -300,7 +300,7 @@ void play_sessions(StrategyReport& report, Bettor& bettor, const StrategyListene
     const StrategySettings& settings = report.settings;
     SessionPlayer<Bettor> player(settings, report, bettor);
     const auto goOn = [&](qint64 coupsInSession) {
-        return !listener || listener({qint32(report.sessions.size()), report.coups + coupsInSession});
+        return !listener || listener({qint32(report.sessions.size()), report.coups + coupsInSession, coupsInSession});
     };
     while (qint32(report.sessions.size()) < settings.sessions) {
         const std::optional<SessionResult> r = player.play(goOn);

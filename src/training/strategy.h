@@ -118,10 +118,12 @@ struct Histogram {
 };
 Histogram histogram_of(std::span<const qint64> values, int ranges);
 
-// How far a run has gone: the sessions played to their end and the coups played in all.
+// How far a run has gone: the sessions played to their end, the coups played in all and the
+// coups of the session being played.
 struct StrategyProgress {
     qint32 sessions = 0;
     qint64 coups = 0;
+    qint64 sessionCoups = 0;
 };
 // Hears a run's progress; answering false stops it.
 using StrategyListener = std::function<bool(const StrategyProgress&)>;

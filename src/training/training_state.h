@@ -2,6 +2,7 @@
 
 #include "training/coup_log.h"
 #include "training/drill.h"
+#include "training/strategy_job.h"
 
 #include <QList>
 
@@ -76,4 +77,8 @@ struct TrainingState {
     DrillState drill;
     CallState calls;
     qint64 drillRevision = 0;  // counts their changes, so views redraw only after one
+
+    // ---- The strategy tester ---------------------------------------------------------------
+    StrategyJob strategy;     // the run going on, or the last one
+    QString strategyProblem;  // why the settings last asked for cannot run, in Korean
 };

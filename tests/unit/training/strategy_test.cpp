@@ -192,6 +192,8 @@ TEST(RunStrategy, AStopInsideASessionGivesTheFiguresOfTheSessionsEnded)
         ASSERT_EQ(heard.size(), 8u) << name;
         EXPECT_EQ(heard[6].sessions, 2) << name;
         EXPECT_EQ(heard[6].coups, two.coups + kCoupsBetweenReports) << name;
+        EXPECT_EQ(heard[6].sessionCoups, kCoupsBetweenReports) << name;
+        EXPECT_EQ(heard[5].sessionCoups, 0) << name;
         EXPECT_TRUE(stopped.cancelled);
         ASSERT_EQ(stopped.sessions.size(), 2u) << name;
         EXPECT_EQ(final_bankrolls(stopped), final_bankrolls(two)) << name;
