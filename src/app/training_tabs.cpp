@@ -1,7 +1,8 @@
-// The tabs of the training centre: odds, statistics, chart, log, the drill and help.
+// The tabs of the training centre: odds, statistics, chart, log, the drill, strategy and help.
 #include "app/cached_painting.h"
 #include "app/drill_views.h"
 #include "app/number_text.h"
+#include "app/strategy_tab.h"
 #include "app/training_chart.h"
 #include "app/training_look.h"
 #include "app/training_panel.h"
@@ -481,6 +482,7 @@ const std::vector<TrainingTabEntry>& training_tabs()
         {"chartTab", QStringLiteral("차트"), [](TForm1&, const RunHandler&) { return new ChartTab; }},
         {"logTab", QStringLiteral("기록"), [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
         {"drillTab", QStringLiteral("연습"), make_drill_tab},
+        {"strategyTab", QStringLiteral("전략"), make_strategy_tab},
         {"helpTab", QStringLiteral("도움말"), [](TForm1&, const RunHandler&) { return new HelpTab; }},
     };
     return tabs;
