@@ -65,9 +65,10 @@ QPushButton* push_button(QWidget* parent, const char* name, const QString& text)
 // The same run from the command line.
 QString command_line(const StrategySettings& s)
 {
-    QString line = QStringLiteral("tovix-sim strategy --system %1").arg(staking_system_name(s.system));
+    QString line =
+        QStringLiteral("tovix-sim strategy --system %1").arg(QLatin1StringView(staking_system_name(s.system)));
     if (s.system != StakingSystem::Counter)
-        line += QStringLiteral(" --side ") + bet_side_name(s.side);
+        line += QStringLiteral(" --side ") + QLatin1StringView(bet_side_name(s.side));
     return line + QStringLiteral(" --sessions %1 --coups %2 --bankroll %3 --unit %4 --seed %5")
                       .arg(s.sessions)
                       .arg(s.coups)

@@ -72,12 +72,13 @@ protected:
     static QJsonObject simulated(const RunFields& f)
     {
         QProcess sim;
-        sim.start(qEnvironmentVariable("TOVIX_SIM"),
-                  {QStringLiteral("strategy"), QStringLiteral("--system"), staking_system_name(f.system),
-                   QStringLiteral("--side"), bet_side_name(f.side), QStringLiteral("--sessions"),
-                   QString::number(f.sessions), QStringLiteral("--coups"), QString::number(f.coups),
-                   QStringLiteral("--bankroll"), QString::number(f.bankroll), QStringLiteral("--unit"),
-                   QString::number(f.unit), QStringLiteral("--seed"), QString::number(f.seed)});
+        sim.start(
+            qEnvironmentVariable("TOVIX_SIM"),
+            {QStringLiteral("strategy"), QStringLiteral("--system"), QLatin1StringView(staking_system_name(f.system)),
+             QStringLiteral("--side"), QLatin1StringView(bet_side_name(f.side)), QStringLiteral("--sessions"),
+             QString::number(f.sessions), QStringLiteral("--coups"), QString::number(f.coups),
+             QStringLiteral("--bankroll"), QString::number(f.bankroll), QStringLiteral("--unit"),
+             QString::number(f.unit), QStringLiteral("--seed"), QString::number(f.seed)});
         EXPECT_TRUE(sim.waitForFinished(300000));
         EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
         return QJsonDocument::fromJson(sim.readAllStandardOutput()).object();

@@ -188,7 +188,7 @@ TEST(RunStrategy, AStopInsideASessionGivesTheFiguresOfTheSessionsEnded)
         });
         s.sessions = 2;
         const StrategyReport two = run_strategy(s);
-        const std::string name = staking_system_name(system).toStdString();
+        const std::string name(staking_system_name(system));
         ASSERT_EQ(heard.size(), 8u) << name;
         EXPECT_EQ(heard[6].sessions, 2) << name;
         EXPECT_EQ(heard[6].coups, two.coups + kCoupsBetweenReports) << name;
