@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/chips.h"
 #include "roads/road_surface.h"
 
 #include <QColor>
@@ -76,9 +77,9 @@ struct TableState {
     // ---- Money, bets and limits ---------------------------------------------------------
     qint32 mycash = 0;
     qint32 mybet = 0;
-    qint32 minbet = 1000;
-    qint32 maxbet = 1000000;
-    qint32 maxbet2 = 1000000;
+    qint32 minbet = kDefaultMinBet;
+    qint32 maxbet = kDefaultMaxBet;
+    qint32 maxbet2 = kDefaultMaxSideBet;
     qint32 maxbet3 = 0;
     qint32 b1cash = 0, p1cash = 0, b2cash = 0, p2cash = 0, b3cash = 0, p3cash = 0, picture_cash = 0;
     QString cash1 = QStringLiteral("0");  // bankroll figure
