@@ -1,5 +1,6 @@
-// The training centre's costs: the odds refresh when betting opens, the panel's repaint, the
-// per-coup work over a full log, and one coup's save after 100 and after 100,000 logged coups.
+// The training centre's costs: the odds refresh when betting opens, the panel's repaint (the
+// strategy tab with a run's results), the per-coup work over a full log, and one coup's save
+// after 100 and after 100,000 logged coups.
 #include "app/main_window.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <chrono>
+#include <thread>
 
 #include "offscreen_main.h"
 
@@ -138,6 +142,12 @@ struct ShownPanel {
         form.training.odds = record(1, 1).odds;
         form.training.panelOpen = true;
         form.training.tab = tab;
+        // The strategy tab shows a run's results once its run has ended.
+        StrategySettings run;
+        run.system = StakingSystem::Martingale;
+        form.strategyRunClick(run);
+        while (form.training.strategy.running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         window.setStyleSheet(table_style());
         window.resize(1920, 1080);
         panel.setGeometry(1199, 328, 721, 410);
