@@ -254,12 +254,12 @@ private:
                   }});
         for (int i = 0; i < 7; ++i)
             l.append({QStringLiteral("환수율: ") + kBoxNames[i], [=](const CoupStatistics& s) {
-                          const qint64 staked = box_list(s.boxStaked)[std::size_t(i)];
+                          const qint64 staked = s.boxStaked.all()[std::size_t(i)];
                           if (staked == 0)
                               return QStringLiteral("-");
                           return QStringLiteral("%1 · 엣지대로면 %2")
-                              .arg(percent(double(box_list(s.boxReturned)[std::size_t(i)]) / staked, 2))
-                              .arg(percent(box_list(s.boxExpectedReturn)[std::size_t(i)] / staked, 2));
+                              .arg(percent(double(s.boxReturned.all()[std::size_t(i)]) / staked, 2))
+                              .arg(percent(s.boxExpectedReturn.all()[std::size_t(i)] / staked, 2));
                       }});
         l.append({QStringLiteral("최대 승 / 최대 패"), [](const CoupStatistics& s) {
                       return QStringLiteral("%1 / %2").arg(money(s.biggestWin), money(s.biggestLoss));

@@ -169,8 +169,7 @@ struct Sums {
         banker6 += r.letter == 'S' ? w : 0;
         tie += r.letter == 'T' ? w : 0;
         picture += r.picture ? w : 0;
-        const qint64 boxes[7] = {r.player,           r.banker,           r.tie,          r.super6,
-                                 r.playerPairReturn, r.bankerPairReturn, r.pictureReturn};
+        const auto boxes = r.boxes().all();
         for (std::size_t i = 0; i < 7; ++i)
             returned[i] += w * boxes[i];
     }

@@ -62,6 +62,11 @@ struct CoupReturns {
     {
         return player + banker + tie + super6 + playerPairReturn + bankerPairReturn + pictureReturn;
     }
+    // The same returns box by box.
+    PerBox<qint64> boxes() const
+    {
+        return {player, banker, tie, super6, playerPairReturn, bankerPairReturn, pictureReturn};
+    }
 };
 
 // The cards and totals that settle a coup.

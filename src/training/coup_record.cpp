@@ -114,14 +114,14 @@ QByteArray row(const CoupRecord& r)
         hand_text(r.banker),        QByteArray::number(r.playerTotal), QByteArray::number(r.bankerTotal),
         QByteArray(1, r.result),    r.playerPair ? "1" : "0",          r.bankerPair ? "1" : "0",
         r.picture ? "1" : "0"};
-    for (qint32 bet : box_list(r.bets))
+    for (qint32 bet : r.bets.all())
         f.append(QByteArray::number(bet));
     f.append({QByteArray::number(r.staked), QByteArray::number(r.returned), QByteArray::number(r.bankrollAfter)});
     for (int i = 0; i < kRanks; ++i)
         f.append(r.unseen ? QByteArray::number((*r.unseen)[std::size_t(i)]) : QByteArray());
     for (double p : r.odds ? outcome_list(*r.odds) : std::array<double, 7>{})
         f.append(r.odds ? decimal(p) : QByteArray());
-    for (double e : r.odds ? box_list(r.odds->edge) : std::array<double, 7>{})
+    for (double e : r.odds ? r.odds->edge.all() : std::array<double, 7>{})
         f.append(r.odds ? decimal(e) : QByteArray());
     return f.join(',') + '\n';
 }

@@ -33,13 +33,6 @@ struct CoupRecord {
     qint64 net() const { return returned - staked; }
 };
 
-// The seven boxes' figures in the order of the table's columns.
-template <class T>
-std::array<T, 7> box_list(const PerBox<T>& boxes)
-{
-    return {boxes.player, boxes.banker, boxes.tie, boxes.super6, boxes.player_pair, boxes.banker_pair, boxes.picture};
-}
-
 // The coup log's text form, which is also the exported table: UTF-8, a header line, then one
 // comma-separated line per coup, each ended by a line feed.
 namespace coup_csv {

@@ -46,8 +46,8 @@ void count_streak(Streaks& s, char letter)
 // The expected net of a coup: minus each box's stake times its edge.
 double expected_net(const CoupRecord& r)
 {
-    const auto stakes = box_list(r.bets);
-    const auto edges = box_list(odds_of(r).edge);
+    const auto stakes = r.bets.all();
+    const auto edges = odds_of(r).edge.all();
     double net = 0;
     for (std::size_t i = 0; i < stakes.size(); ++i)
         net -= stakes[i] * edges[i];
@@ -98,11 +98,9 @@ CoupStatistics coup_statistics(std::span<const CoupRecord> coups)
         s.biggestLoss = std::min(s.biggestLoss, r.net());
 
         const CoupReturns returns = coup_returns(cards_of(r), bets_of(r.bets));
-        const std::array<qint64, 7> returned{returns.player,       returns.banker,           returns.tie,
-                                             returns.super6,       returns.playerPairReturn, returns.bankerPairReturn,
-                                             returns.pictureReturn};
-        const auto stakes = box_list(r.bets);
-        const auto edges = box_list(odds.edge);
+        const auto returned = returns.boxes().all();
+        const auto stakes = r.bets.all();
+        const auto edges = odds.edge.all();
         each_box(s.boxStaked, [&](qint64& v, int i) { v += stakes[std::size_t(i)]; });
         each_box(s.boxReturned, [&](qint64& v, int i) { v += returned[std::size_t(i)]; });
         each_box(s.boxExpectedReturn,

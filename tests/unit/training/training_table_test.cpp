@@ -142,7 +142,7 @@ TEST_F(TrainingTable, OddsEqualTheExactEngineOnTheUnseenCards)
         EXPECT_EQ(form.training.odds->tie, exact.tie) << c.name;
         EXPECT_EQ(form.training.odds->edge.player_pair, exact.edge.player_pair) << c.name;
         EXPECT_EQ(form.training.odds->edge.picture, exact.edge.picture) << c.name;
-        const auto edges = box_list(form.training.odds->edge);
+        const auto edges = form.training.odds->edge.all();
         EXPECT_EQ(*std::min_element(edges.begin(), edges.end()) < 0, c.sideBetFavoursPlayer) << c.name;
     }
 }
