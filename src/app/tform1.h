@@ -371,6 +371,7 @@ private:
     // The time since `askedAt`, as an answer time.
     qint64 answerMillis(qint64 askedAt) const;
     // Round-cycle steps of calls during play: a call is asked once a coup, when switched on.
+    bool callsAsked() const;
     bool playerCallDue() const;
     bool bankerCallDue() const;
     void askPlayerCall();

@@ -15,15 +15,21 @@ QString count_after(const DrillCell& call)
 }
 }  // namespace
 
+// Calls are asked only with the switch on and a player there to answer them.
+bool TForm1::callsAsked() const
+{
+    return training.calls.on && training.calls.answerable && training.drill.questions;
+}
+
 bool TForm1::playerCallDue() const
 {
-    return training.calls.on && training.drill.questions && !training.calls.playerAsked && is_card_code(state.card1);
+    return callsAsked() && !training.calls.playerAsked && is_card_code(state.card1);
 }
 
 // The Banker is asked only where she has a decision: no natural on either side.
 bool TForm1::bankerCallDue() const
 {
-    return training.calls.on && training.drill.questions && !training.calls.bankerAsked && is_card_code(state.card1) &&
+    return callsAsked() && !training.calls.bankerAsked && is_card_code(state.card1) &&
            drill_hand(coup_of(state)).cells.size() > 1;
 }
 

@@ -27,6 +27,7 @@ struct DrillState {
 // the player's call on each third card.
 struct CallState {
     bool on = false;                   // remembered
+    bool answerable = true;            // false where no player sits (a scripted run); not saved
     std::optional<DrillCell> pending;  // the call the round cycle waits for
     qint64 askedAt = 0;
     // This coup's calls, asked already.

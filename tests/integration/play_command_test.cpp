@@ -1,3 +1,5 @@
+#include "storage/file_io.h"
+#include "storage/ini_text.h"
 #include "table_fixture.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,6 +53,11 @@ QJsonObject saved_state(const QString& folder)
     const Play run = play(folder, {QStringLiteral("--continue"), QStringLiteral("--state")});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     return run.json().value(QStringLiteral("state")).toObject();
+}
+
+QByteArray read_bytes(const QString& path)
+{
+    return file_io::read_file(path, file_io::kIniLimit).value_or(QByteArray());
 }
 
 void copy_folder(const QString& from, const QString& to)
@@ -134,6 +142,30 @@ TEST(PlayCommand, TheBankrollWithoutTheServiceCarriesIntoTheNextShoe)
     const QJsonObject json = run.json();
     ASSERT_EQ(json.value(QStringLiteral("shoes")).toInt(), 2);
     EXPECT_LE(std::abs(json.value(QStringLiteral("bankroll")).toInt() - 10000000), 100 * 1000);
+}
+
+// A scripted run has nobody to answer calls: with calls switched on in the folder it plays on at
+// the tick, records no call and keeps the switch.
+TEST(PlayCommand, CallsSwitchedOnAreNotAskedAndLeaveTheDrillAlone)
+{
+    QTemporaryDir dir;
+    const QStringList coups{QStringLiteral("--coups"), QStringLiteral("5")};
+    ASSERT_EQ(play(dir.path(), QStringList{QStringLiteral("--new")} + coups + kBets).status, 0);
+    const QString training = dir.filePath(QStringLiteral("training.ini"));
+    const QString section = QStringLiteral("training");
+    file_io::replace_file(training, ini_text::with_values(read_bytes(training), section,
+                                                          {{QStringLiteral("calls"), QStringLiteral("1")}}));
+    const QByteArray drill = read_bytes(dir.filePath(QStringLiteral("drill.txt")));
+
+    const Play run = play(dir.path(), QStringList{QStringLiteral("--continue")} + coups + kBets);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.json().value(QStringLiteral("coups")).toInt(), 5);
+    EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("drill.txt"))), drill);
+    const QByteArray after = read_bytes(training);
+    for (const char* key : {"calls", "calls_right", "calls_wrong", "calls_missed"})
+        EXPECT_EQ(ini_text::value(after, section, QLatin1String(key)).value_or(QString()).toStdString(),
+                  std::string_view(key) == "calls" ? "1" : "0")
+            << key;
 }
 
 // Kills `play` at random moments while it saves; what is left on disk must always be one of

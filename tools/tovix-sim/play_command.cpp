@@ -295,6 +295,8 @@ int run_play(const Arguments& args)
         desktop.lastMessage.clear();
     }
     TForm1 form(desktop, QDir(options.folder).absolutePath());
+    // Nobody answers calls during a scripted run, so the folder's drill progress is left alone.
+    form.training.calls.answerable = false;
     Player player(form, options, [&desktop] { return desktop.lastMessage; });
     QJsonObject result;
     try {
