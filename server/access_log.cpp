@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -56,23 +58,43 @@ void AccessLog::rotate()
 
 void AccessLog::write(const std::string& method, const std::string& path, int status, double milliseconds)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    // A long method or path is cut short; the line still ends.
     char line[512];
-    const int size = std::snprintf(line, sizeof line, "%04d-%02d-%02dT%02d:%02d:%02dZ %s %s %d %.2fms\n",
-                                   utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                                   method.c_str(), path.c_str(), status, milliseconds);
-    if (size <= 0)
-        return;
-    // A long method cut short still ends its line.
-    if (std::size_t(size) >= sizeof line)
-        line[sizeof line - 2] = '\n';
-    const std::size_t length = std::min(std::size_t(size), sizeof line - 1);
+    const std::size_t room = sizeof line - 1;
+    std::size_t size = 0;
+    const auto put = [&](std::string_view text) {
+        const std::size_t length = std::min(text.size(), room - size);
+        std::memcpy(line + size, text.data(), length);
+        size += length;
+    };
+    const auto hundredths = std::llround(std::max(milliseconds, 0.0) * 100);
+    char number[48];
+    const int numberSize = std::snprintf(number, sizeof number, " %d %lld.%02lldms", status, hundredths / 100,
+                                         hundredths % 100);
     const std::lock_guard lock(mutex_);
-    waiting_.append(line, length);
+    put(timeStamp());
+    put(" ");
+    put(method);
+    put(" ");
+    put(path);
+    put(std::string_view(number, std::size_t(std::max(numberSize, 0))));
+    line[size++] = '\n';
+    waiting_.append(line, size);
     if (waiting_.size() >= kWaitingBytes)
         flushLocked();
+}
+
+// The second's "YYYY-MM-DDTHH:MM:SSZ", formatted once a second.
+std::string_view AccessLog::timeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    if (now != stampedAt_) {
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        std::strftime(stamp_, sizeof stamp_, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        stampedAt_ = now;
+    }
+    return stamp_;
 }
 
 void AccessLog::flush()

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tovix_service {
 
@@ -25,6 +27,7 @@ public:
     void flush();
 
 private:
+    std::string_view timeStamp();
     void open();
     void rotate();
     void flushLocked();
@@ -37,6 +40,8 @@ private:
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::string waiting_;
+    std::time_t stampedAt_ = -1;
+    char stamp_[32] = "";
 };
 
 }  // namespace tovix_service

@@ -24,13 +24,12 @@
 #include <deque>
 #include <functional>
 #include <iostream>
-#include <limits>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace tovix_service {
@@ -44,6 +43,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kConnectionMemory = 8 * 1024;
 constexpr unsigned kHeaderLines = 48;
 constexpr int kListenBacklog = 1024;
+// How often late connections are closed and the access log written out.
+constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
 std::string address_text(const sockaddr* address)
 {
@@ -185,33 +186,36 @@ private:
 
 // Every open connection: its address (for the cap per address) and by when its next request
 // must have arrived whole. Connections past that time are shut down, which the event thread then
-// sees as a closed connection.
+// sees as a closed connection. Used only on the event thread.
 class Connections {
 public:
     explicit Connections(const Settings& settings) : settings_(settings) {}
 
-    bool admits(const std::string& address)
+    bool admits(const std::string& address) const
     {
-        const std::lock_guard lock(mutex_);
         const auto it = perAddress_.find(address);
         return is_trusted_proxy(address, settings_.trustedProxies) || it == perAddress_.end() ||
                it->second < settings_.connectionsPerAddress;
     }
     void opened(MHD_Connection* connection, int fd, const std::string& address)
     {
-        const std::lock_guard lock(mutex_);
         open_[connection] = {fd, address, deadline()};
         ++perAddress_[address];
     }
     void closed(MHD_Connection* connection)
     {
-        const std::lock_guard lock(mutex_);
         const auto it = open_.find(connection);
         if (it == open_.end())
             return;
         if (--perAddress_[it->second.address] <= 0)
             perAddress_.erase(it->second.address);
         open_.erase(it);
+    }
+    // The peer's address, as the connection was opened from.
+    std::string_view addressOf(MHD_Connection* connection) const
+    {
+        const auto it = open_.find(connection);
+        return it == open_.end() ? std::string_view() : std::string_view(it->second.address);
     }
     // The request's headers are in: the handler's time does not count against the client.
     void requestRead(MHD_Connection* connection) { setDeadline(connection, std::nullopt); }
@@ -221,7 +225,6 @@ public:
     void closeLate()
     {
         const auto now = Clock::now();
-        const std::lock_guard lock(mutex_);
         for (auto& [connection, entry] : open_)
             if (entry.deadline && *entry.deadline < now) {
                 ::shutdown(entry.fd, SHUT_RDWR);
@@ -238,16 +241,14 @@ private:
     Clock::time_point deadline() const { return Clock::now() + std::chrono::seconds(settings_.requestSeconds); }
     void setDeadline(MHD_Connection* connection, std::optional<Clock::time_point> deadline)
     {
-        const std::lock_guard lock(mutex_);
         const auto it = open_.find(connection);
         if (it != open_.end())
             it->second.deadline = deadline;
     }
 
     const Settings& settings_;
-    std::mutex mutex_;
-    std::map<MHD_Connection*, Entry> open_;
-    std::map<std::string, int> perAddress_;
+    std::unordered_map<MHD_Connection*, Entry> open_;
+    std::unordered_map<std::string, int> perAddress_;
 };
 
 // One request from its request line to the end of its answer.
@@ -329,21 +330,14 @@ public:
         events_ = std::thread([this] { runEvents(); });
     }
 
-    // Called every fraction of a second by the main thread while it waits for a stop signal.
-    void tick()
-    {
-        connections_.closeLate();
-        accessLog_.flush();
-    }
-
     // New connections are refused at once; the requests in flight are answered (with
     // "Connection: close"), then every connection is closed.
     void stop()
     {
         setPhase(Phase::refusing);
         // Bounded: an answer a client does not take is dropped after request_seconds.
-        std::unique_lock lock(flightMutex_);
-        landed_.wait(lock, [this] { return refusing_ && inFlight_ == 0; });
+        std::unique_lock lock(landedMutex_);
+        landed_.wait(lock, [this] { return allLanded_; });
         lock.unlock();
         endEvents();
         MHD_stop_daemon(daemon_);
@@ -360,6 +354,7 @@ private:
         const auto* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
         pollfd ready[2] = {{info->epoll_fd, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
         Phase done = Phase::serving;
+        auto nextSweep = Clock::now();
         for (;;) {
             const Phase phase = phase_;
             if (phase == Phase::ending)
@@ -368,19 +363,40 @@ private:
                 refuseNewConnections();
                 done = Phase::refusing;
             }
-            ::poll(ready, 2, waitMilliseconds());
+            if (done == Phase::refusing && inFlight_ == 0)
+                reportAllLanded();
+            ::poll(ready, 2, waitMilliseconds(nextSweep));
             if (ready[1].revents != 0)
                 wakeup_.drain();
             MHD_run(daemon_);
+            if (Clock::now() >= nextSweep) {
+                connections_.closeLate();
+                accessLog_.flush();
+                nextSweep = Clock::now() + kSweepEvery;
+            }
         }
     }
 
-    int waitMilliseconds()
+    // Until the library wants to run, or the next sweep of late connections at the latest.
+    int waitMilliseconds(Clock::time_point nextSweep)
     {
-        MHD_UNSIGNED_LONG_LONG wait = 0;
-        if (MHD_get_timeout(daemon_, &wait) != MHD_YES)
-            return -1;
-        return int(std::min<MHD_UNSIGNED_LONG_LONG>(wait, std::numeric_limits<int>::max()));
+        const auto untilSweep = std::chrono::ceil<std::chrono::milliseconds>(nextSweep - Clock::now()).count();
+        MHD_UNSIGNED_LONG_LONG wait = std::max<std::int64_t>(untilSweep, 0);
+        MHD_UNSIGNED_LONG_LONG libraryWait = 0;
+        if (MHD_get_timeout(daemon_, &libraryWait) == MHD_YES)
+            wait = std::min(wait, libraryWait);
+        return int(wait);
+    }
+
+    void reportAllLanded()
+    {
+        {
+            const std::lock_guard lock(landedMutex_);
+            if (allLanded_)
+                return;
+            allLanded_ = true;
+        }
+        landed_.notify_all();
     }
 
     // On the event thread, so the library is never entered from two threads at once.
@@ -389,11 +405,6 @@ private:
         const MHD_socket listenFd = MHD_quiesce_daemon(daemon_);
         if (listenFd != MHD_INVALID_SOCKET)
             ::close(listenFd);
-        {
-            const std::lock_guard lock(flightMutex_);
-            refusing_ = true;
-        }
-        landed_.notify_all();
     }
 
     void setPhase(Phase phase)
@@ -443,11 +454,8 @@ private:
             return;
         server->connections_.requestDone(connection);
         server->log(*request);
-        if (request->answer) {
-            const std::lock_guard lock(server->flightMutex_);
+        if (request->answer)
             --server->inFlight_;
-        }
-        server->landed_.notify_all();
     }
 
     static void onLibraryMessage(void*, const char*, va_list) {}
@@ -480,10 +488,7 @@ private:
 
     MHD_Result refuse(MHD_Connection* connection, Request& request, unsigned status)
     {
-        {
-            const std::lock_guard lock(flightMutex_);
-            ++inFlight_;
-        }
+        ++inFlight_;
         request.answer = Answer{int(status), words::kBadRequest};
         return send(connection, *request.answer);
     }
@@ -492,13 +497,9 @@ private:
     // a worker while its connection sleeps, so hashing and commits hold up no other connection.
     MHD_Result dispatch(MHD_Connection* connection, Request& request, const char* path)
     {
-        {
-            const std::lock_guard lock(flightMutex_);
-            ++inFlight_;
-        }
-        const auto* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        ++inFlight_;
         const char* forwarded = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For");
-        std::string client = client_address(peer ? address_text(peer->client_addr) : "", forwarded ? forwarded : "",
+        std::string client = client_address(std::string(connections_.addressOf(connection)), forwarded ? forwarded : "",
                                             settings_.trustedProxies);
         request.answer = answer_of([&] { return service_.answerAtOnce(path, request.query(), client); });
         if (request.answer)
@@ -550,10 +551,10 @@ private:
     std::thread events_;
     std::string cert_;
     std::string key_;
-    std::mutex flightMutex_;
+    int inFlight_ = 0;  // answers begun and not yet sent; kept by the event thread
+    std::mutex landedMutex_;
     std::condition_variable landed_;
-    int inFlight_ = 0;
-    bool refusing_ = false;  // new connections are refused
+    bool allLanded_ = false;  // refusing, with every answer sent
 };
 
 // Enough descriptors for every connection the settings allow.
@@ -593,9 +594,9 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
-    const timespec tick{0, 250 * 1000 * 1000};
-    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0)
-        server.tick();
+    int signal = 0;
+    while (sigwait(&stopSignals, &signal) != 0) {
+    }
     server.stop();
     std::cout << "tovix-service: stopped" << std::endl;
     return 0;
