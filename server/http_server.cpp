@@ -278,8 +278,9 @@ auto answer_of(Handler handler) -> decltype(handler())
 
 class Server {
 public:
-    Server(Service& service, AccessLog& accessLog, const Settings& settings)
+    Server(Service& service, Store& store, AccessLog& accessLog, const Settings& settings)
         : service_(service),
+          store_(store),
           accessLog_(accessLog),
           settings_(settings),
           connections_(settings),
@@ -368,7 +369,11 @@ private:
             ::poll(ready, 2, waitMilliseconds(nextSweep));
             if (ready[1].revents != 0)
                 wakeup_.drain();
+            // The requests answered at once in this pass may read one snapshot, which saves the
+            // store's locking for each of them.
+            store_.beginSharedReads();
             MHD_run(daemon_);
+            store_.endSharedReads();
             if (Clock::now() >= nextSweep) {
                 connections_.closeLate();
                 accessLog_.flush();
@@ -541,6 +546,7 @@ private:
     }
 
     Service& service_;
+    Store& store_;
     AccessLog& accessLog_;
     const Settings& settings_;
     Connections connections_;
@@ -580,7 +586,7 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
 
     const Listener listener = listen_on(options.host, options.port);
-    Server server(service, accessLog, settings);
+    Server server(service, *store, accessLog, settings);
     server.start(listener.fd, options.tlsCert, options.tlsKey);
 
     const std::string scheme = options.tlsCert.empty() ? "http" : "https";

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <unordered_map>
+#include <utility>
 
 namespace tovix_service {
 
@@ -274,7 +275,8 @@ std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::strin
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)), writer_(open())
+SqliteStore::SqliteStore(std::string path, std::chrono::microseconds sharedReadAge)
+    : path_(std::move(path)), sharedReadAge_(sharedReadAge), writer_(open())
 {
     writerThread_ = std::thread([this] { writerLoop(); });
 }
@@ -326,26 +328,99 @@ struct SqliteStore::Pooled {
     std::unordered_map<const char*, sqlite3_stmt*> statements;
 };
 
-SqliteStore::Lease::Lease(SqliteStore& store) : store_(store), pooled_(nullptr)
+struct SqliteStore::SharedRead {
+    SqliteStore* store = nullptr;  // the store whose reads are shared on this thread
+    Pooled* pooled = nullptr;      // taken at the first read
+    std::chrono::steady_clock::time_point begun;
+    std::uint64_t callsEndedBefore = 0;
+};
+
+thread_local SqliteStore::SharedRead SqliteStore::sharedRead_;
+
+namespace {
+
+// Ends a read transaction; a read-only one cannot fail to end.
+void end_read(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+SqliteStore::Pooled* SqliteStore::take()
 {
     {
-        std::lock_guard lock(store.mutex_);
-        if (!store.idle_.empty()) {
-            pooled_ = store.idle_.back();
-            store.idle_.pop_back();
-            return;
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            Pooled* pooled = idle_.back();
+            idle_.pop_back();
+            return pooled;
         }
     }
-    auto pooled = std::make_unique<Pooled>(store.open());
-    pooled_ = pooled.get();
-    std::lock_guard lock(store.mutex_);
-    store.all_.push_back(std::move(pooled));
+    auto pooled = std::make_unique<Pooled>(open());
+    std::lock_guard lock(mutex_);
+    all_.push_back(std::move(pooled));
+    return all_.back().get();
+}
+
+void SqliteStore::giveBack(Pooled* pooled)
+{
+    std::lock_guard lock(mutex_);
+    idle_.push_back(pooled);
+}
+
+void SqliteStore::beginSharedReads()
+{
+    sharedRead_.store = this;
+}
+
+void SqliteStore::endSharedReads()
+{
+    if (sharedRead_.store != this)
+        return;
+    sharedRead_.store = nullptr;
+    if (Pooled* pooled = std::exchange(sharedRead_.pooled, nullptr)) {
+        end_read(pooled->db);
+        giveBack(pooled);
+    }
+}
+
+void SqliteStore::renewSharedRead()
+{
+    sqlite3* db = sharedRead_.pooled->db;
+    const auto now = std::chrono::steady_clock::now();
+    // Read before the transaction begins: every call ended by now is in what it will see.
+    const std::uint64_t callsEnded = callsEnded_.load();
+    if (!sqlite3_get_autocommit(db) && callsEnded == sharedRead_.callsEndedBefore &&
+        now - sharedRead_.begun < sharedReadAge_)
+        return;
+    end_read(db);
+    execute(db, "BEGIN");
+    sharedRead_.begun = now;
+    sharedRead_.callsEndedBefore = callsEnded;
+}
+
+SqliteStore::Lease::Lease(SqliteStore& store, Use use) : store_(store), pooled_(nullptr)
+{
+    if (use == Use::mayShare && sharedRead_.store == &store) {
+        if (!sharedRead_.pooled)
+            sharedRead_.pooled = store.take();
+        pooled_ = sharedRead_.pooled;
+        onSharedRead_ = true;
+        store.renewSharedRead();
+        return;
+    }
+    pooled_ = store.take();
 }
 
 SqliteStore::Lease::~Lease()
 {
-    std::lock_guard lock(store_.mutex_);
-    store_.idle_.push_back(pooled_);
+    if (onSharedRead_)
+        return;
+    store_.giveBack(pooled_);
+    // Whatever this call committed is now in the store.
+    ++store_.callsEnded_;
 }
 
 sqlite3* SqliteStore::Lease::db() const
@@ -394,7 +469,7 @@ std::string SqliteStore::sharedSecret(const std::string&, const std::string& loc
 std::optional<Member> SqliteStore::findMember(const std::string& id)
 {
     static const std::string sql = std::string(kMemberColumns) + "WHERE id = ?1";
-    Lease lease(*this);
+    Lease lease(*this, Lease::Use::mayShare);
     Statement statement(lease.db(), lease.kept(sql.c_str()));
     statement.bind(1, id);
     return read_member(statement);
@@ -403,7 +478,7 @@ std::optional<Member> SqliteStore::findMember(const std::string& id)
 std::optional<Member> SqliteStore::findByAddress(const std::string& walletAddress)
 {
     static const std::string sql = std::string(kMemberColumns) + "WHERE wallet_address = ?1";
-    Lease lease(*this);
+    Lease lease(*this, Lease::Use::mayShare);
     Statement statement(lease.db(), lease.kept(sql.c_str()));
     statement.bind(1, walletAddress);
     return read_member(statement);
@@ -567,6 +642,7 @@ void SqliteStore::commitBatch(const std::vector<std::shared_ptr<Job>>& batch)
         for (auto& error : errors)
             error = std::current_exception();
     }
+    ++callsEnded_;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (errors[i])
             batch[i]->done.set_exception(errors[i]);
@@ -577,7 +653,7 @@ void SqliteStore::commitBatch(const std::vector<std::shared_ptr<Job>>& batch)
 
 std::vector<TransferLine> SqliteStore::sentFrom(const std::string& address, int limit)
 {
-    Lease lease(*this);
+    Lease lease(*this, Lease::Use::mayShare);
     return history(lease.db(),
                    "SELECT receiver, amount, at FROM transfers WHERE sender = ?1 ORDER BY seq DESC LIMIT ?2", address,
                    limit);
@@ -585,7 +661,7 @@ std::vector<TransferLine> SqliteStore::sentFrom(const std::string& address, int 
 
 std::vector<TransferLine> SqliteStore::receivedBy(const std::string& address, int limit)
 {
-    Lease lease(*this);
+    Lease lease(*this, Lease::Use::mayShare);
     return history(lease.db(),
                    "SELECT sender, amount, at FROM transfers WHERE receiver = ?1 ORDER BY seq DESC LIMIT ?2", address,
                    limit);

@@ -4,7 +4,10 @@
 
 #include "store.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -22,9 +25,12 @@ namespace tovix_service {
 class SqliteStore final : public Store {
     // A connection of the pool, with the statements it keeps prepared.
     struct Pooled;
+    // A thread's read transaction shared by its reads.
+    struct SharedRead;
 
 public:
-    explicit SqliteStore(std::string path);
+    // `sharedReadAge`: how old a shared read may grow before it is renewed.
+    explicit SqliteStore(std::string path, std::chrono::microseconds sharedReadAge = kSharedReadAge);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -33,6 +39,8 @@ public:
     int schemaVersion() override;
     std::string sharedSecret(const std::string& name, const std::string& local) override;
     bool readsStayOnHost() const override { return true; }
+    void beginSharedReads() override;
+    void endSharedReads() override;
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;
@@ -58,10 +66,12 @@ public:
     bool countRequest(const std::string& kind, const std::string& address, std::int64_t now, std::int64_t window,
                       int limit) override;
 
-    // Lends a connection for one call; returned to the pool when it goes out of scope.
+    // Lends a connection for one call; returned to the pool when it goes out of scope. A lease
+    // that `mayShare` reads on the thread's shared read transaction while there is one.
     class Lease {
     public:
-        explicit Lease(SqliteStore& store);
+        enum class Use { alone, mayShare };
+        explicit Lease(SqliteStore& store, Use use = Use::alone);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -72,6 +82,7 @@ public:
     private:
         SqliteStore& store_;
         Pooled* pooled_;
+        bool onSharedRead_ = false;
     };
 
 private:
@@ -80,6 +91,11 @@ private:
         std::promise<Refusal> done;
     };
     sqlite3* open() const;
+    Pooled* take();
+    void giveBack(Pooled* pooled);
+    // Starts the shared read transaction afresh when this process committed since it began, or
+    // when it is older than sharedReadAge_.
+    void renewSharedRead();
     // Runs `move` on the writer's connection and returns once its commit is on disk. Moves that
     // wait together share one commit.
     Refusal write(const std::function<Refusal(sqlite3*)>& move);
@@ -87,9 +103,13 @@ private:
     void commitBatch(const std::vector<std::shared_ptr<Job>>& batch);
 
     std::string path_;
+    std::chrono::microseconds sharedReadAge_;
     std::mutex mutex_;
     std::vector<Pooled*> idle_;
     std::vector<std::unique_ptr<Pooled>> all_;
+    // Store calls of this process ended so far; a shared read older than the last one is renewed.
+    std::atomic<std::uint64_t> callsEnded_{0};
+    static thread_local SharedRead sharedRead_;
 
     sqlite3* writer_;
     std::mutex writeMutex_;

@@ -5,6 +5,7 @@
 
 #include "rules.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace tovix_service {
+
+// How stale a shared read may be for another process's commits (see Store::beginSharedReads).
+constexpr auto kSharedReadAge = std::chrono::milliseconds(1);
 
 // A failure of the database itself (not a refusal of the rules); the request answers "error".
 class StoreError : public std::runtime_error {
@@ -103,6 +107,12 @@ public:
     // True when a read is answered on this host (a file in its page cache), never across the
     // network, so it may run on a thread that serves other connections meanwhile.
     virtual bool readsStayOnHost() const { return false; }
+    // From `beginSharedReads` to `endSharedReads`, the member and transfer reads of the calling
+    // thread may share one read transaction, where a store keeps one on this host. A read still sees
+    // every commit of this process that ended before it, and misses a commit of another process by
+    // at most kSharedReadAge.
+    virtual void beginSharedReads() {}
+    virtual void endSharedReads() {}
 
     virtual std::optional<Member> findMember(const std::string& id) = 0;
     virtual std::optional<Member> findByAddress(const std::string& walletAddress) = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace tovix_service {
 namespace {
@@ -51,6 +52,70 @@ TEST(ResetCodes, ExpireInTheSecondTheirLifetimeEnds)
             << "a code serves once";
     }
     EXPECT_EQ(store.findMember("kim@example.com")->passwordHash, "new-hash");
+}
+
+// The event thread's reads share one read transaction. A commit of this store, from this thread
+// or another, is seen by the very next read; another store's (another process's) once the shared
+// read is older than its age; and every commit once the sharing ends. The age here is long, so
+// only the rules, not the clock, can make a read see a commit.
+constexpr auto kLongAge = std::chrono::hours(1);
+
+class SharedReads : public ::testing::Test {
+protected:
+    SharedReads() : store(file.path(), kLongAge), elsewhere(file.path())
+    {
+        store.createTables();
+        EXPECT_TRUE(store.addMember({"kim@example.com", "hash", "TVX-0001", {}, 900}));
+    }
+    ~SharedReads() override { store.endSharedReads(); }
+
+    std::int64_t wallet() { return store.findMember("kim@example.com")->balances.wallet; }
+    static void grant(SqliteStore& to, std::int64_t coins)
+    {
+        ASSERT_EQ(to.moveCoins("kim@example.com", MoveKind::grant_wallet, coins, 1000), Refusal::none);
+    }
+
+    const StoreFile file;
+    SqliteStore store;
+    SqliteStore elsewhere;
+};
+
+TEST_F(SharedReads, SeeEveryCommitOfTheirOwnStoreAtOnce)
+{
+    store.beginSharedReads();
+    ASSERT_EQ(wallet(), 0);
+    grant(store, 100);
+    EXPECT_EQ(wallet(), 100);
+    std::thread worker([this] { grant(store, 20); });
+    worker.join();
+    EXPECT_EQ(wallet(), 120);
+    EXPECT_EQ(store.findByAddress("TVX-0001")->balances.wallet, 120);
+}
+
+TEST_F(SharedReads, SeeAnotherStoresCommitOnceTheSharingEnds)
+{
+    store.beginSharedReads();
+    ASSERT_EQ(wallet(), 0);
+    grant(elsewhere, 100);
+    EXPECT_EQ(wallet(), 0) << "one snapshot for the whole age";
+    store.endSharedReads();
+    EXPECT_EQ(wallet(), 100);
+}
+
+TEST(SharedRead, SeesAnotherStoresCommitOnceItsAgeHasPassed)
+{
+    const StoreFile file;
+    const auto age = std::chrono::milliseconds(1);
+    SqliteStore store(file.path(), age);
+    SqliteStore elsewhere(file.path());
+    store.createTables();
+    ASSERT_TRUE(store.addMember({"kim@example.com", "hash", "TVX-0001", {}, 900}));
+    store.beginSharedReads();
+    ASSERT_EQ(store.findMember("kim@example.com")->balances.wallet, 0);
+    ASSERT_EQ(elsewhere.moveCoins("kim@example.com", MoveKind::grant_wallet, 100, 1000), Refusal::none);
+    std::this_thread::sleep_for(age * 2);
+    EXPECT_EQ(store.findMember("kim@example.com")->balances.wallet, 100);
+    store.endSharedReads();
 }
 
 }  // namespace
