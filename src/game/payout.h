@@ -31,6 +31,15 @@ struct PerBox {
         return {f(player), f(banker), f(tie), f(super6), f(player_pair), f(banker_pair), f(picture)};
     }
 
+    // Each box's figure combined with the same box's figure of `other`.
+    template <class U, class F>
+    constexpr auto with(const PerBox<U>& other, F f) const -> PerBox<decltype(f(player, other.player))>
+    {
+        return {f(player, other.player),  f(banker, other.banker),           f(tie, other.tie),
+                f(super6, other.super6),  f(player_pair, other.player_pair), f(banker_pair, other.banker_pair),
+                f(picture, other.picture)};
+    }
+
     // The sum of the seven; whole numbers add up in 64 bits, so no seven 32-bit figures overflow.
     auto total() const
     {

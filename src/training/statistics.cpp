@@ -20,18 +20,6 @@ bool natural(const std::array<int, 3>& hand)
     return (card_value(hand[0]) + card_value(hand[1])) % 10 >= 8;
 }
 
-template <class T, class F>
-void each_box(PerBox<T>& boxes, F&& f)
-{
-    f(boxes.player, 0);
-    f(boxes.banker, 1);
-    f(boxes.tie, 2);
-    f(boxes.super6, 3);
-    f(boxes.player_pair, 4);
-    f(boxes.banker_pair, 5);
-    f(boxes.picture, 6);
-}
-
 void count_streak(Streaks& s, char letter)
 {
     if (letter == 'T')
@@ -98,13 +86,12 @@ CoupStatistics coup_statistics(std::span<const CoupRecord> coups)
         s.biggestLoss = std::min(s.biggestLoss, r.net());
 
         const CoupReturns returns = coup_returns(cards_of(r), bets_of(r.bets));
-        const auto returned = returns.boxes().all();
-        const auto stakes = r.bets.all();
-        const auto edges = odds.edge.all();
-        each_box(s.boxStaked, [&](qint64& v, int i) { v += stakes[std::size_t(i)]; });
-        each_box(s.boxReturned, [&](qint64& v, int i) { v += returned[std::size_t(i)]; });
-        each_box(s.boxExpectedReturn,
-                 [&](double& v, int i) { v += stakes[std::size_t(i)] * (1.0 - edges[std::size_t(i)]); });
+        const auto plus = [](auto sum, auto figure) { return sum + figure; };
+        s.boxStaked = s.boxStaked.with(r.bets, plus);
+        s.boxReturned = s.boxReturned.with(returns.boxes(), plus);
+        const auto expectedReturn = r.bets.with(odds.edge,
+                                                [](qint32 stake, double edge) { return stake * (1.0 - edge); });
+        s.boxExpectedReturn = s.boxExpectedReturn.with(expectedReturn, plus);
 
         // The bankroll before the first coup is its first high.
         if (!started) {
