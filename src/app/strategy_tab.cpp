@@ -112,6 +112,11 @@ public:
     void sync(const TForm1& form) override
     {
         const TrainingState& t = form.training;
+        if (t.strategySettingsLoaded != settingsLoaded_) {
+            settingsLoaded_ = t.strategySettingsLoaded;
+            if (t.strategyLastSettings)
+                showSettings(*t.strategyLastSettings);
+        }
         if (problem_->text() != t.strategyProblem) {
             problem_->setText(t.strategyProblem);
             problem_->setVisible(!t.strategyProblem.isEmpty());
@@ -223,6 +228,17 @@ private:
 
     bool counterChosen() const { return StakingSystem(system_->currentData().toInt()) == StakingSystem::Counter; }
 
+    void showSettings(const StrategySettings& s)
+    {
+        system_->setCurrentIndex(system_->findData(int(s.system)));
+        side_->setCurrentIndex(side_->findData(int(s.side)));
+        sessions_->setValue(s.sessions);
+        coups_->setValue(s.coups);
+        bankroll_->setValue(int(s.bankroll));
+        unit_->setValue(s.unit);
+        seed_->setValue(int(s.seed));
+    }
+
     StrategySettings settingsShown() const
     {
         StrategySettings s;
@@ -315,6 +331,7 @@ private:
     QLabel* why_ = nullptr;
     QTimer poll_;
     std::shared_ptr<const StrategyReport> shown_;
+    qint32 settingsLoaded_ = 0;  // the last settings read from the game folder are shown
 };
 
 }  // namespace

@@ -11,6 +11,8 @@ void TForm1::strategyRunClick(const StrategySettings& settings)
     StrategySettings run = settings;
     run.bandPoints = strategy_band_points(run.sessions, run.coups);
     training.strategy.start(run);
+    training.strategyLastSettings = settings;
+    inOneBatch([this] { saveTraining(); });
 }
 
 void TForm1::strategyCancelClick()

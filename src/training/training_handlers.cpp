@@ -17,6 +17,45 @@ const QString kDamagedLogFile = QStringLiteral("coups-damaged.csv");
 const QString kTrainingFile = QStringLiteral("training.ini");
 const QString kTrainingSection = QStringLiteral("training");
 
+using IniValues = QList<QPair<QString, QString>>;
+
+// The strategy tester's last settings, under keys of their own.
+IniValues strategy_values(const StrategySettings& s)
+{
+    return {{QStringLiteral("strategy_system"), QLatin1StringView(staking_system_name(s.system))},
+            {QStringLiteral("strategy_side"), QLatin1StringView(bet_side_name(s.side))},
+            {QStringLiteral("strategy_sessions"), QString::number(s.sessions)},
+            {QStringLiteral("strategy_coups"), QString::number(s.coups)},
+            {QStringLiteral("strategy_bankroll"), QString::number(s.bankroll)},
+            {QStringLiteral("strategy_unit"), QString::number(s.unit)},
+            {QStringLiteral("strategy_seed"), QString::number(s.seed)}};
+}
+
+// Settings that are missing, damaged or could not run are forgotten: the tab keeps its defaults.
+std::optional<StrategySettings> strategy_settings_of(const QByteArray& text)
+{
+    const auto value = [&](const char* key) {
+        return ini_text::value(text, kTrainingSection, QLatin1String(key)).value_or(QString());
+    };
+    const auto number = [&](const char* key) { return ini_text::to_integer(value(key)).value_or(-1); };
+    const auto system = staking_system_named(value("strategy_system").toStdString());
+    const auto side = bet_side_named(value("strategy_side").toStdString());
+    StrategySettings s;
+    s.sessions = number("strategy_sessions");
+    s.coups = number("strategy_coups");
+    s.bankroll = number("strategy_bankroll");
+    s.unit = number("strategy_unit");
+    const qint32 seed = number("strategy_seed");
+    if (!system || !side || seed < 0)
+        return std::nullopt;
+    s.system = *system;
+    s.side = *side;
+    s.seed = quint32(seed);
+    if (!strategy_run_problem(s).isEmpty())
+        return std::nullopt;
+    return s;
+}
+
 QString codes_text(const QList<int>& codes)
 {
     QStringList texts;
@@ -154,19 +193,20 @@ void TForm1::saveTraining()
             batch_->append(kLogFile, write->offset, write->bytes);
         batch_->onCommitted([this, done = *write] { training.log.written(done); });
     }
-    writeGameFile(kTrainingFile,
-                  ini_text::with_values({}, kTrainingSection,
-                                        {{QStringLiteral("shoe"), QString::number(training.shoe)},
-                                         {QStringLiteral("seen"), codes_text(training.seen)},
-                                         {QStringLiteral("seen_known"), training.seenKnown ? "1" : "0"},
-                                         {QStringLiteral("stats_shoe"), QString::number(training.statsFromShoe)},
-                                         {QStringLiteral("stats_coup"), QString::number(training.statsFromCoup)},
-                                         {QStringLiteral("panel"), training.panelOpen ? "1" : "0"},
-                                         {QStringLiteral("tab"), QString::number(training.tab)},
-                                         {QStringLiteral("calls"), training.calls.on ? "1" : "0"},
-                                         {QStringLiteral("calls_right"), QString::number(training.calls.right)},
-                                         {QStringLiteral("calls_wrong"), QString::number(training.calls.wrong)},
-                                         {QStringLiteral("calls_missed"), QString::number(training.calls.missed)}}));
+    IniValues values{{QStringLiteral("shoe"), QString::number(training.shoe)},
+                     {QStringLiteral("seen"), codes_text(training.seen)},
+                     {QStringLiteral("seen_known"), training.seenKnown ? "1" : "0"},
+                     {QStringLiteral("stats_shoe"), QString::number(training.statsFromShoe)},
+                     {QStringLiteral("stats_coup"), QString::number(training.statsFromCoup)},
+                     {QStringLiteral("panel"), training.panelOpen ? "1" : "0"},
+                     {QStringLiteral("tab"), QString::number(training.tab)},
+                     {QStringLiteral("calls"), training.calls.on ? "1" : "0"},
+                     {QStringLiteral("calls_right"), QString::number(training.calls.right)},
+                     {QStringLiteral("calls_wrong"), QString::number(training.calls.wrong)},
+                     {QStringLiteral("calls_missed"), QString::number(training.calls.missed)}};
+    if (training.strategyLastSettings)
+        values.append(strategy_values(*training.strategyLastSettings));
+    writeGameFile(kTrainingFile, ini_text::with_values({}, kTrainingSection, values));
     saveDrill();
 }
 
@@ -213,6 +253,8 @@ void TForm1::loadTraining()
         training.calls.right = std::max(number("calls_right", 0), 0);
         training.calls.wrong = std::max(number("calls_wrong", 0), 0);
         training.calls.missed = std::max(number("calls_missed", 0), 0);
+        training.strategyLastSettings = strategy_settings_of(text);
+        ++training.strategySettingsLoaded;
     } catch (const TovixError& error) {
         training.seenKnown = false;
         desktop.showError(error.message());

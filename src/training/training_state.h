@@ -82,4 +82,7 @@ struct TrainingState {
     // ---- The strategy tester ---------------------------------------------------------------
     StrategyJob strategy;     // the run going on, or the last one
     QString strategyProblem;  // why the settings last asked for cannot run, in Korean
+    // The settings of the last run started, remembered and shown again at the next start.
+    std::optional<StrategySettings> strategyLastSettings;
+    qint32 strategySettingsLoaded = 0;  // changes when they are read from the game folder
 };

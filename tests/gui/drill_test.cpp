@@ -40,13 +40,6 @@ protected:
             key(rightAnswer() ? Qt::Key_D : Qt::Key_S);
         key(Qt::Key_Space);
     }
-    void restart()
-    {
-        program.reset();
-        answerer.reset();
-        program = std::make_unique<Program>(folder.path());
-        program->form.createLoginWindow = {};
-    }
 };
 
 // The table's state the drill must never touch.

@@ -90,7 +90,7 @@ QString LocalServiceSettings::dataFolder() const
     return local_service_data_folder();
 }
 
-ProgramFixture::ProgramFixture(bool withLogin)
+ProgramFixture::ProgramFixture(bool withLogin) : withLogin_(withLogin)
 {
     ensure_gui_app();
     service.script("/time.php", ScriptedServer::text("20261214"));
@@ -100,6 +100,15 @@ ProgramFixture::ProgramFixture(bool withLogin)
     qputenv("TOVIX_HOME_URL", service.baseUrl().toUtf8());
     program = std::make_unique<Program>(program_folder());
     if (!withLogin)
+        program->form.createLoginWindow = {};
+}
+
+void ProgramFixture::restart()
+{
+    program.reset();
+    answerer.reset();
+    program = std::make_unique<Program>(program_folder());
+    if (!withLogin_)
         program->form.createLoginWindow = {};
 }
 

@@ -70,6 +70,9 @@ protected:
     explicit ProgramFixture(bool withLogin = false);
     ~ProgramFixture() override;
 
+    // Ends the program and makes it anew on the same game folder, as a player reopening the game;
+    // startAnswering starts it again.
+    void restart();
     // Starts the program, answers the game-mode question, and returns once the first show
     // is over (false when no question came within the time allowed).
     bool startAnswering(QMessageBox::StandardButton answer);
@@ -97,6 +100,9 @@ protected:
     ScriptedServer service;
     std::unique_ptr<Program> program;
     std::unique_ptr<ModalAnswerer> answerer;
+
+private:
+    bool withLogin_;
 };
 
 // A game folder with a played log and a shoe in play: the simulator plays `coups` coups with

@@ -5,8 +5,11 @@
 
 #include "app/training_look.h"
 #include "app/training_panel.h"
+#include "storage/file_io.h"
+#include "storage/ini_text.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -32,7 +35,8 @@ protected:
     {
         ASSERT_TRUE(startAnswering(QMessageBox::No));
         ASSERT_TRUE(activate());
-        click(QStringLiteral("trainingButton"));
+        if (!program->form.training.panelOpen)  // a restart brings it back open
+            click(QStringLiteral("trainingButton"));
         const auto& tabs = training_tabs();
         const auto entry = std::find_if(tabs.begin(), tabs.end(), [](const TrainingTabEntry& e) {
             return e.objectName == std::string_view("strategyTab");
@@ -126,6 +130,40 @@ TEST_F(StrategyTester, ARunAgreesWithTheSimulatorOnTheSameSeed)
     EXPECT_EQ(progress(), 1000);
     EXPECT_EQ(report->bands.size(), 101u) << "a band point at every other coup and at the start";
     saveScreenshot(QStringLiteral("training_strategy.png"));
+}
+
+// The settings of the last run started come back with the game; settings that could not run
+// are forgotten, and the tab opens with its defaults.
+TEST_F(StrategyTester, TheLastSettingsRunComeBackAfterARestart)
+{
+    openTab();
+    const RunFields fields{StakingSystem::Paroli, BetSide::Player, 20, 30, 300000, 2000, 777};
+    fill(fields);
+    click(QStringLiteral("strategyRun"));
+    ASSERT_TRUE(wait_until([&] { return ended(); }, 300000));
+    fill({StakingSystem::Flat, BetSide::Banker, 5, 5, 50000, 1000, 1});  // changed, not run
+
+    restart();
+    openTab();
+    const auto shown = [this](const char* name) { return find<QSpinBox>(QLatin1String(name))->value(); };
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("strategySystem"))->currentData().toInt(), int(fields.system));
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("strategySide"))->currentData().toInt(), int(fields.side));
+    EXPECT_EQ(shown("strategySessions"), fields.sessions);
+    EXPECT_EQ(shown("strategyCoups"), fields.coups);
+    EXPECT_EQ(shown("strategyBankroll"), fields.bankroll);
+    EXPECT_EQ(shown("strategyUnit"), fields.unit);
+    EXPECT_EQ(shown("strategySeed"), fields.seed);
+
+    // A unit of 0 cannot run.
+    const QString training = QDir(folder.path()).filePath(QStringLiteral("training.ini"));
+    const QByteArray text = file_io::read_file(training, file_io::kIniLimit).value_or(QByteArray());
+    ASSERT_TRUE(ini_text::value(text, QStringLiteral("training"), QStringLiteral("strategy_unit")));
+    file_io::replace_file(training, ini_text::with_values(text, QStringLiteral("training"),
+                                                          {{QStringLiteral("strategy_unit"), QStringLiteral("0")}}));
+    restart();
+    openTab();
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("strategySystem"))->currentIndex(), 0) << "the first system";
+    EXPECT_EQ(shown("strategyUnit"), 10000);
 }
 
 TEST_F(StrategyTester, ALongRunReportsProgressWhileTheTableGoesOnAndStopsWhenCancelled)
