@@ -74,10 +74,15 @@ if [ "$has_service" = 1 ]; then
   done
   [ -n "$login" ] || { kill "$game" 2>/dev/null || true; echo "the game showed no login window"; cat "$work/game.log"; exit 1; }
   [ -f "$data/service.conf" ] || { kill "$game"; echo "no service data folder in $data"; exit 1; }
+  # The service writes its access log a quarter second at a time.
+  for _ in $(seq 50); do
+    grep -q "GET /listbox4.txt 200" "$data/access.log" && break
+    sleep 0.1
+  done
   grep -q "GET /listbox4.txt 200" "$data/access.log" || { kill "$game"; echo "the game read no configuration"; exit 1; }
 
-  # Asked again every two seconds, of the window found anew each time: a close that comes while the
-  # window is still starting is not taken, and the window may be made again while it starts.
+  # Asked again every two seconds, of the window found anew each time, so that one lost request
+  # does not fail the test.
   for i in $(seq 0 299); do
     kill -0 "$game" 2>/dev/null || break
     if [ $((i % 20)) = 0 ]; then

@@ -129,7 +129,9 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return found;
 }
 
-void ask_to_close(xcb_connection_t* connection, xcb_window_t window)
+// Waits for the server's answer: a request sent just before this client hangs up was seen to be
+// dropped with the connection. False when the window is gone.
+bool ask_to_close(xcb_connection_t* connection, xcb_window_t window)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -138,8 +140,12 @@ void ask_to_close(xcb_connection_t* connection, xcb_window_t window)
     message.type = atom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&message)));
+    const bool sent = error == nullptr;
+    std::free(error);
+    return sent;
 }
 
 }  // namespace
@@ -162,9 +168,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (closing) {
-        ask_to_close(connection, xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
+        const bool sent = ask_to_close(connection, xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
         xcb_disconnect(connection);
-        return 0;
+        return sent ? 0 : 1;
     }
     xcb_screen_t* screen = screen_of(connection, screenNumber);
     const X11Keymap keymap(connection);
