@@ -601,8 +601,7 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     int signal = 0;
-    while (sigwait(&stopSignals, &signal) != 0) {
-    }
+    sigwait(&stopSignals, &signal);
     server.stop();
     std::cout << "tovix-service: stopped" << std::endl;
     return 0;
