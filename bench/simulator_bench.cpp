@@ -1,9 +1,14 @@
 // tovix-sim simulate against the plain fast simulator of the team's shared folder, measured
 // side by side in one run: each iteration runs both programs for the same number of coups and
 // reports both rates and their ratio (tovix-sim / baseline). Without the baseline (not built
-// when its source is missing) only tovix-sim's rate is reported. Also the engine in-process,
-// and each engine command as a whole process, from its start to its exit.
+// when its source is missing) only tovix-sim's rate is reported. Then each of the shuffle's
+// instructions forced in turn (the same shoes; a processor without fast bit deposit or without
+// 256-bit vectors takes the slower ones), in-process against the baseline's own loop. Also
+// each engine command as a whole process, from its start to its exit. The processor's name and
+// family stand beside every ratio.
+#include "game/bit_select.h"
 #include "game/simulation.h"
+#include "processor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +44,17 @@ std::string first_line(const std::string& command)
     return read ? std::string(line) : std::string();
 }
 
+// The baseline's rate for `coups` coups, as it prints it (0 without the baseline).
+double baseline_rate([[maybe_unused]] long coups)
+{
+#ifdef TOVIX_BASELINE
+    return std::strtod(first_line(std::string(TOVIX_BASELINE) + " " + std::to_string(coups) + " 2>/dev/null").c_str(),
+                       nullptr);
+#else
+    return 0;
+#endif
+}
+
 void BM_SimulatorAgainstBaseline(benchmark::State& state)
 {
     const std::string coups = std::to_string(kCoups);
@@ -50,11 +66,8 @@ void BM_SimulatorAgainstBaseline(benchmark::State& state)
             return;
         }
         simRate += kCoups / seconds_since(start);
-#ifdef TOVIX_BASELINE
         // The baseline prints its own rate, measured around its loop.
-        baselineRate += std::strtod(first_line(std::string(TOVIX_BASELINE) + " " + coups + " 2>/dev/null").c_str(),
-                                    nullptr);
-#endif
+        baselineRate += baseline_rate(kCoups);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["tovix_sim_coups_per_s"] = simRate / runs;
@@ -62,17 +75,32 @@ void BM_SimulatorAgainstBaseline(benchmark::State& state)
         state.counters["baseline_coups_per_s"] = baselineRate / runs;
         state.counters["ratio"] = simRate / baselineRate;
     }
+    state.SetLabel(processor_description() + (bit_deposit_is_fast() ? "; bit deposit" : "; broadword select"));
 }
 BENCHMARK(BM_SimulatorAgainstBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The simulator in-process with each of the shuffle's instructions, and the baseline in turn.
 void BM_SimulateCoupsInProcess(benchmark::State& state)
 {
+    const auto instructions = static_cast<ShoeShuffle::Instructions>(state.range(0));
+    constexpr const char* kNames[] = {"fastest", "without bit deposit", "portable"};
     Mt19937Block rng(7);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(simulate_coups(kCoups, kDecksPerShoe, rng));
-    state.SetItemsProcessed(state.iterations() * kCoups);
+    double simRate = 0, baselineRate = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(simulate_coups(kCoups, kDecksPerShoe, rng, instructions));
+        simRate += kCoups / seconds_since(start);
+        baselineRate += baseline_rate(kCoups);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["coups_per_s"] = simRate / runs;
+    if (baselineRate > 0) {
+        state.counters["baseline_coups_per_s"] = baselineRate / runs;
+        state.counters["ratio"] = simRate / baselineRate;
+    }
+    state.SetLabel(std::string(kNames[state.range(0)]) + "; " + processor_description());
 }
-BENCHMARK(BM_SimulateCoupsInProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulateCoupsInProcess)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs `args` as a process with its output thrown away; true when it exited with status 0.
 bool run_quietly(std::vector<std::string> args)

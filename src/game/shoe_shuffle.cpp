@@ -1,5 +1,6 @@
 #include "game/shoe_shuffle.h"
 
+#include "game/bit_select.h"
 #include "game/random_below.h"
 
 #include <algorithm>
@@ -15,50 +16,15 @@ namespace {
 constexpr int kWordBits = 64;
 constexpr int kWords = ShoeShuffle::kMaxCards / kWordBits;
 
-// The position of each set bit of a byte, by its rank among them.
-constexpr auto kByteSelect = [] {
-    std::array<std::array<std::uint8_t, 8>, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int bit = 0, rank = 0; bit < 8; ++bit)
-            if (byte >> bit & 1)
-                table[byte][rank++] = static_cast<std::uint8_t>(bit);
-    return table;
-}();
-
-// Set bit number `rank` (from 0) of `x`, which has more than `rank` set bits, alone in a word:
-// the byte is found from running byte counts, the bit from a table.
+// The k-th free place of a word by one of the two selects of bit_select.h.
 struct PortableSelect {
-    std::uint64_t operator()(std::uint64_t x, unsigned rank) const
-    {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        std::uint64_t counts = x - ((x >> 1) & 0x5555555555555555u);
-        counts = (counts & 0x3333333333333333u) + ((counts >> 2) & 0x3333333333333333u);
-        counts = (counts + (counts >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-        const std::uint64_t upTo = counts * kOnes;  // byte b: set bits in bytes 0..b
-        const std::uint64_t passed = ((rank * kOnes | kHigh) - upTo) & kHigh;
-        const unsigned byte = static_cast<unsigned>(((passed >> 7) * kOnes) >> 56);
-        const unsigned before = static_cast<unsigned>((upTo << 8) >> (8 * byte)) & 0xffu;
-        return std::uint64_t{1} << (8 * byte + kByteSelect[(x >> (8 * byte)) & 0xffu][rank - before]);
-    }
+    std::uint64_t operator()(std::uint64_t x, unsigned rank) const { return select_bit_portable(x, rank); }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same with the processor's bit deposit, where it has one (checked before use).
 struct DepositSelect {
-    std::uint64_t operator()(std::uint64_t x, unsigned rank) const
-    {
-        std::uint64_t bit;
-        asm("pdepq %2, %1, %0" : "=r"(bit) : "r"(std::uint64_t{1} << rank), "rm"(x));
-        return bit;
-    }
+    std::uint64_t operator()(std::uint64_t x, unsigned rank) const { return select_bit_deposit(x, rank); }
 };
-
-bool has_bit_deposit()
-{
-    static const bool has = __builtin_cpu_supports("bmi2");
-    return has;
-}
 #endif
 
 #if defined(__SSE2__)
@@ -251,7 +217,7 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (instructions_ == Instructions::Fastest && has_wide_vectors())
+        if (instructions_ != Instructions::Portable && has_wide_vectors())
             for (; used + 8 <= usable; used += 8, i += 8)
                 if (!draw_eight(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
                     break;
@@ -276,16 +242,29 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
     }
 }
 
-// Built twice where the compiler can, once for processors with 256-bit vectors (fewer
-// instructions in the loops above); the loader picks the one this processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default"), flatten))
+namespace {
+#if defined(__x86_64__) && defined(__GNUC__)
+// The cards taken with 256-bit vector instructions (fewer of them in the loops above), on
+// processors that have them, and with the bit deposit where it is fast.
+__attribute__((target("avx2"), flatten)) void take_cards_wide(
+    const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
+    std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int count, bool deposit,
+    const std::function<void()>& onMove)
+{
+    if (deposit)
+        take_passes(draws, taken, count, DepositSelect{}, onMove);
+    else
+        take_passes(draws, taken, count, PortableSelect{}, onMove);
+}
 #endif
+}  // namespace
+
 void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (instructions_ == Instructions::Fastest && has_bit_deposit()) {
-        take_passes(draws_.data(), taken_.data(), count, DepositSelect{}, onMove);
+    if (instructions_ != Instructions::Portable && has_wide_vectors()) {
+        const bool deposit = instructions_ == Instructions::Fastest && bit_deposit_is_fast();
+        take_cards_wide(draws_.data(), taken_.data(), count, deposit, onMove);
         return;
     }
 #endif

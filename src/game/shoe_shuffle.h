@@ -19,8 +19,9 @@ public:
     static constexpr int kPasses = 4;
 
     // Which instructions draw the indices and find the cards: the fastest this processor has
-    // (256-bit vectors, bit deposit), or those every processor has (the same result).
-    enum class Instructions { Fastest, Portable };
+    // (256-bit vectors, and the bit deposit where it is fast), those without the bit deposit
+    // (as on a processor that runs it slowly), or those every processor has. The same result.
+    enum class Instructions { Fastest, WithoutBitDeposit, Portable };
 
     explicit ShoeShuffle(Instructions instructions = Instructions::Fastest) : instructions_(instructions) {}
 

@@ -96,8 +96,10 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
     sum.picture += times * r.pictureReturn;
 }
 
-SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng)
-    : rng_(rng), shuffle_(std::make_unique<ShoeShuffle>()), unshuffled_(static_cast<std::size_t>(decks) * kDeckSize)
+SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
+    : rng_(rng),
+      shuffle_(std::make_unique<ShoeShuffle>(instructions)),
+      unshuffled_(static_cast<std::size_t>(decks) * kDeckSize)
 {
     const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i)
@@ -116,12 +118,12 @@ void SimulatedShoe::open()
     trim_shoe_back(cards_, rng_);
 }
 
-SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng)
+SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
 {
     static const SettlementTables tables;
     const auto kinds = std::make_unique<CoupKinds>(tables);
     SimulationTotals totals;
-    SimulatedShoe shoe(decks, rng);
+    SimulatedShoe shoe(decks, rng, instructions);
     Coup coup;
     qint64 played = 0;
     while (played < coups) {

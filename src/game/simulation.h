@@ -40,7 +40,8 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
 // Precondition: 1 to 29 decks.
 class SimulatedShoe {
 public:
-    SimulatedShoe(int decks, Mt19937Block& rng);
+    SimulatedShoe(int decks, Mt19937Block& rng,
+                  ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest);
 
     // Shuffles, opens and burns a new shoe.
     void open();
@@ -72,5 +73,7 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times = 1);
 
 // Plays shoes of `decks` decks the way the table does (new shoe, cut and burn, coups while
 // at least kEndOfShoe cards remain) until `coups` coups are dealt. Each shoe is the one the
-// table shuffles from a std::mt19937 in the generator's state. Precondition: 1 to 29 decks.
-SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng);
+// table shuffles from a std::mt19937 in the generator's state (with any of the shuffle's
+// instructions: the same shoes). Precondition: 1 to 29 decks.
+SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng,
+                                ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest);

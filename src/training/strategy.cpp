@@ -225,7 +225,7 @@ template <class Bettor>
 class SessionPlayer {
 public:
     SessionPlayer(const StrategySettings& s, StrategyReport& report, Bettor& bettor)
-        : s_(s), report_(report), bettor_(bettor), rng_(s.seed), shoe_(kDecksPerShoe, rng_), samples_(s)
+        : s_(s), report_(report), bettor_(bettor), rng_(s.seed), shoe_(kDecksPerShoe, rng_, s.shuffle), samples_(s)
     {
     }
 

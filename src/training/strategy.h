@@ -2,6 +2,7 @@
 
 #include "game/chips.h"
 #include "game/payout.h"
+#include "game/shoe_shuffle.h"
 
 #include <array>
 #include <functional>
@@ -64,6 +65,8 @@ struct StrategySettings {
     // Bankroll samples per session for the percentile bands (0: none): after coup 0 and
     // after every coups/bandPoints coups.
     int bandPoints = 0;
+    // The shuffle's instructions (the same shoes with any; for measuring each).
+    ShoeShuffle::Instructions shuffle = ShoeShuffle::Instructions::Fastest;
 };
 
 // Why settings cannot be run, in Korean (UTF-8), or an empty text when they can.

@@ -1,4 +1,5 @@
 #include "game/shoe_shuffle.h"
+#include "game/bit_select.h"
 #include "game/cards.h"
 #include "game/mt19937_block.h"
 #include "game/random_below.h"
@@ -73,18 +74,51 @@ TEST(ShoeShuffle, GivesThePinnedShoesCardForCard)
         EXPECT_EQ(shoe_digest(new_shoe(rng, pinned.decks)), pinned.digest);
         EXPECT_EQ(rng(), pinned.next);
 
-        // Without 256-bit vectors and the bit deposit the same cards are taken.
+        // Without the bit deposit, and without 256-bit vectors too, the same cards are taken.
         const int cards = pinned.decks * kDeckSize;
-        ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest), portable(ShoeShuffle::Instructions::Portable);
-        Mt19937Block a(pinned.seed), b(pinned.seed);
+        ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest);
+        Mt19937Block a(pinned.seed);
         const auto expected = fastest.order(cards, a);
-        const auto order = portable.order(cards, b);
-        EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()));
+        for (const auto instructions :
+             {ShoeShuffle::Instructions::WithoutBitDeposit, ShoeShuffle::Instructions::Portable}) {
+            ShoeShuffle other(instructions);
+            Mt19937Block b(pinned.seed);
+            const auto order = other.order(cards, b);
+            EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()))
+                << "instructions " << static_cast<int>(instructions);
+        }
     }
     Mt19937Block rng(2024);
     const std::vector<int> shoe = new_shoe(rng, kDecksPerShoe);
     EXPECT_EQ(std::vector<int>(shoe.begin(), shoe.begin() + 16),
               (std::vector<int>{27, 403, 32, 14, 41, 20, 203, 27, 46, 103, 38, 41, 44, 12, 25, 34}));
+}
+
+TEST(BitSelect, BothWaysFindEveryBitOfRandomWords)
+{
+    // Sparse, dense and even words, and the edges: one bit, all bits, the top bit alone.
+    std::mt19937_64 rng(33);
+    std::vector<std::uint64_t> words{
+        1, ~std::uint64_t{0}, std::uint64_t{1} << 63, 0x8000000000000001u, 0x00ff00ff00ff00ffu, 0xff00000000000000u};
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t x = rng();
+        words.push_back(i % 3 == 0 ? x & rng() & rng() : (i % 3 == 1 ? x | rng() : x));
+    }
+    for (const std::uint64_t x : words) {
+        unsigned rank = 0;
+        for (int bit = 0; bit < 64; ++bit) {
+            if (!(x >> bit & 1))
+                continue;
+            const std::uint64_t expected = std::uint64_t{1} << bit;
+            ASSERT_EQ(select_bit_portable(x, rank), expected) << std::hex << x << " rank " << std::dec << rank;
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (__builtin_cpu_supports("bmi2")) {
+                ASSERT_EQ(select_bit_deposit(x, rank), expected) << std::hex << x << " rank " << std::dec << rank;
+            }
+#endif
+            ++rank;
+        }
+    }
 }
 
 TEST(ShoeShuffle, MovesEveryCardOncePerPassAndStopsWhereAMoveThrows)
