@@ -1,4 +1,5 @@
 #include "app/number_text.h"
+#include "game/payout.h"
 #include "table_fixture.h"
 
 #include <limits>
@@ -182,6 +183,16 @@ TEST_F(Betting, RefusesABetWhoseLargestReturnCouldNotBeCredited)
     // A bet whose best case still fits is taken.
     s.mycash = kMax - 20000;
     EXPECT_TRUE(bet(&TForm1::SpeedButton4Click, &TForm1::Panel34Click));
+
+    // The bound itself: a best case of exactly 2,147,483,647 is taken, one coin more is refused.
+    Bets tie;
+    tie.tie = 1000;
+    const qint64 exactly = kMax - largest_return(tie) + 1000;
+    for (const qint64 cash : {exactly, exactly + 1}) {
+        s.p2cash = 0;
+        s.mycash = static_cast<qint32>(cash);
+        EXPECT_EQ(bet(&TForm1::SpeedButton4Click, &TForm1::Panel34Click), cash == exactly) << cash;
+    }
 }
 
 TEST_F(Betting, ApplyLimitsButtonShowsTheHeaderOverTheWindow)
