@@ -107,6 +107,33 @@ TEST_F(DerivedRoads, RoadTwoSwapsAtTheSeventhRepeat)
     EXPECT_EQ(s.Image24_29[3], road_symbol(Symbol::Image20));
 }
 
+TEST_F(DerivedRoads, EachRoadSwapsBackAfterItsSecondPeriod)
+{
+    // One side entered again and again: the clicks to the first swap (the first entry of road 2's
+    // side is no repeat of the start side), then the road's period of repeats to swap back.
+    const struct {
+        int road;
+        void (TForm1::*enter)();
+        int toFirstSwap;
+        int period;
+    } roads[] = {
+        {0, &TForm1::Button11Click, 5, 5}, {1, &TForm1::Button14Click, 8, 7}, {2, &TForm1::Button15Click, 9, 9}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(testing::Message() << "road " << r.road);
+        const QImage bankerSymbol = s.Image24_29[2 * r.road], playerSymbol = s.Image24_29[2 * r.road + 1];
+        for (int i = 0; i < r.toFirstSwap; ++i)
+            (form.*r.enter)();
+        EXPECT_EQ(s.indicatorTag[r.road], "player");
+        for (int i = 0; i < r.period - 1; ++i)
+            (form.*r.enter)();
+        EXPECT_EQ(s.indicatorTag[r.road], "player");
+        (form.*r.enter)();
+        EXPECT_EQ(s.indicatorTag[r.road], "banker");
+        EXPECT_EQ(s.Image24_29[2 * r.road], bankerSymbol);
+        EXPECT_EQ(s.Image24_29[2 * r.road + 1], playerSymbol);
+    }
+}
+
 // A game saved with swapped symbols comes back with the tag "banker": the pictures are drawn
 // as shown, the codes recorded as if unswapped, until the next swap sets both straight.
 TEST_F(DerivedRoads, RestoredSwappedPicturesAreDrawnWhileCodesFollowTheTag)
