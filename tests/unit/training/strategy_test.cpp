@@ -143,6 +143,22 @@ TEST(RunStrategy, SessionsEndRuinedOnlyWhenTheNextStakeIsNotCovered)
     const StrategyReport broke = run_strategy(settings(StakingSystem::Flat, 2, 10, 999, 3));
     for (const SessionResult& s : broke.sessions)
         EXPECT_TRUE(s.ruined && s.coups == 0 && s.finalBankroll == 999);
+
+    // A bankroll of exactly one unit still plays its coup.
+    const StrategyReport oneUnit = run_strategy(settings(StakingSystem::Flat, 10, 1, 1000, 3));
+    for (const SessionResult& s : oneUnit.sessions)
+        EXPECT_TRUE(!s.ruined && s.coups == 1) << s.finalBankroll;
+}
+
+TEST(RunStrategy, AFirstCoupLostIsTheSessionsDrawdown)
+{
+    const StrategyReport r = run_strategy(settings(StakingSystem::Flat, 40, 1, 100000, 5));
+    int lost = 0;
+    for (const SessionResult& s : r.sessions) {
+        EXPECT_EQ(s.lowestBankroll, std::min<qint64>(s.finalBankroll, 100000));
+        lost += s.result < 0;
+    }
+    EXPECT_GT(lost, 0);
 }
 
 TEST(RunStrategy, TheSameSeedGivesTheSameSessions)
