@@ -27,28 +27,107 @@ struct DepositSelect {
 };
 #endif
 
+// The free places of each 64-place word as its bits; the k-th free place of a word is found by
+// a select.
+template <class Select>
+class FreeBits {
+public:
+    explicit FreeBits(int n)
+    {
+        for (int w = 0; w < kWords; ++w) {
+            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
+            words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        }
+    }
+
+    int count(int word) const { return __builtin_popcountll(words_[word]); }
+
+    // Takes the free place of rank `rank` in `word` and returns its place in the word.
+    int take(int word, unsigned rank)
+    {
+        const std::uint64_t bit = Select{}(words_[word], rank);
+        words_[word] ^= bit;
+        return __builtin_ctzll(bit);
+    }
+
+private:
+    std::uint64_t words_[kWords];
+};
+
 #if defined(__SSE2__)
-// Places 0..n-1 not taken yet, as bits of 64-place words, with the running count of places up
-// to each word in 16-bit lanes: one comparison per 8 words finds the word of the k-th place,
-// and adding its result moves every count from that word on.
-template <int Vectors>
+// Moves the 64 bytes after `at` one byte towards it, 16 or 32 at a time (each load before the
+// store that overlaps it).
+inline void move_down_one(std::uint8_t* at)
+{
+    for (int chunk = 0; chunk < 64; chunk += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + chunk),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + chunk + 1)));
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* at)
+{
+    for (int chunk = 0; chunk < 64; chunk += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + chunk),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + chunk + 1)));
+}
+#endif
+
+// The free places of each 64-place word as the list of their places in the word, in order: the
+// k-th is read, and the ones after it move down one. No select, so no bit deposit: as fast on
+// every processor. Each list has room for a whole move past its end.
+template <bool Wide>
+class FreeLists {
+public:
+    explicit FreeLists(int n)
+    {
+        for (int w = 0; w * kWordBits < n; ++w) {
+            std::copy(kInOrder.begin(), kInOrder.end(), lists_[w]);
+            std::fill(lists_[w] + kWordBits, lists_[w] + kRoom, std::uint8_t{0});
+        }
+    }
+
+    int take(int word, unsigned rank)
+    {
+        std::uint8_t* const list = lists_[word];
+        const int place = list[rank];
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (Wide) {
+            move_down_one_wide(list + rank);
+            return place;
+        }
+#endif
+        move_down_one(list + rank);
+        return place;
+    }
+
+private:
+    static constexpr int kRoom = 2 * kWordBits;
+    static constexpr auto kInOrder = [] {
+        std::array<std::uint8_t, kWordBits> places{};
+        for (int i = 0; i < kWordBits; ++i)
+            places[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+        return places;
+    }();
+
+    alignas(64) std::uint8_t lists_[kWords][kRoom];
+};
+
+// Places 0..n-1 not taken yet, word by word in `Words`, with the running count of places up
+// to each 64-place word in 16-bit lanes: one comparison per 8 words finds the word of the k-th
+// place, and adding its result moves every count from that word on.
+template <int Vectors, class Words>
 class OrderStatistics {
 public:
-    explicit OrderStatistics(int n)
+    explicit OrderStatistics(int n) : words_(n)
     {
         alignas(16) std::uint16_t upTo[8 * Vectors];
-        for (int w = 0; w < 8 * Vectors; ++w) {
-            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
-            if (w < kWords)
-                words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        for (int w = 0; w < 8 * Vectors; ++w)
             upTo[w] = static_cast<std::uint16_t>(std::min(n, (w + 1) * kWordBits));
-        }
         for (int v = 0; v < Vectors; ++v)
             upTo_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(upTo + 8 * v));
     }
 
-    template <class Select>
-    int take(std::uint32_t k, Select select)
+    int take(std::uint32_t k)
     {
         const __m128i key = _mm_set1_epi16(static_cast<short>(k));
         std::uint16_t before[8 * Vectors + 1];
@@ -61,42 +140,31 @@ public:
             upTo_[v] = _mm_add_epi16(upTo_[v], past);
         }
         const int word = __builtin_ctzll(beyond) / 2;
-        const std::uint64_t bit = select(words_[word], k - before[word]);
-        words_[word] ^= bit;
-        return word * kWordBits + __builtin_ctzll(bit);
+        return word * kWordBits + words_.take(word, k - before[word]);
     }
 
 private:
-    std::uint64_t words_[kWords];
+    Words words_;
     __m128i upTo_[Vectors];
 };
 #else
 // The same without vector instructions: the word of the k-th place is found by counting the
 // places of the words before it.
-template <int Vectors>
+template <int Vectors, class Words>
 class OrderStatistics {
 public:
-    explicit OrderStatistics(int n)
-    {
-        for (int w = 0; w < kWords; ++w) {
-            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
-            words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-        }
-    }
+    explicit OrderStatistics(int n) : words_(n) {}
 
-    template <class Select>
-    int take(std::uint32_t k, Select select)
+    int take(std::uint32_t k)
     {
         int w = 0;
-        for (int count; k >= unsigned(count = __builtin_popcountll(words_[w])); ++w)
+        for (int count; k >= unsigned(count = words_.count(w)); ++w)
             k -= unsigned(count);
-        const std::uint64_t bit = select(words_[w], k);
-        words_[w] ^= bit;
-        return w * kWordBits + __builtin_ctzll(bit);
+        return w * kWordBits + words_.take(w, k);
     }
 
 private:
-    std::uint64_t words_[kWords];
+    Words words_;
 };
 #endif
 
@@ -163,46 +231,45 @@ struct CallMove {
 // The four passes' cards taken side by side (they do not depend on each other), so one pass's
 // search overlaps the next one's: taken[p][i] is the place of the draws[p][i]-th card not
 // taken yet in pass p.
-template <int Vectors, class Select, class OnMove>
+template <int Vectors, class Words, class OnMove>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
-                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select, OnMove onMove)
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
     static_assert(ShoeShuffle::kPasses == 4);
-    OrderStatistics<Vectors> first(n), second(n), third(n), back(n);
+    OrderStatistics<Vectors, Words> first(n), second(n), third(n), back(n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i], select));
+        taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i]));
         onMove();
-        taken[1][i] = static_cast<std::uint16_t>(second.take(draws[1][i], select));
+        taken[1][i] = static_cast<std::uint16_t>(second.take(draws[1][i]));
         onMove();
-        taken[2][i] = static_cast<std::uint16_t>(third.take(draws[2][i], select));
+        taken[2][i] = static_cast<std::uint16_t>(third.take(draws[2][i]));
         onMove();
-        taken[3][i] = static_cast<std::uint16_t>(back.take(draws[3][i], select));
+        taken[3][i] = static_cast<std::uint16_t>(back.take(draws[3][i]));
         onMove();
     }
 }
 
-template <class Select, class OnMove>
+template <class Words, class OnMove>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
-                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select, OnMove onMove)
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
     const int vectors = (n + 8 * kWordBits - 1) / (8 * kWordBits);
     if (vectors <= 1)
-        take_passes<1>(draws, taken, n, select, onMove);
+        take_passes<1, Words>(draws, taken, n, onMove);
     else if (vectors == 2)
-        take_passes<2>(draws, taken, n, select, onMove);
+        take_passes<2, Words>(draws, taken, n, onMove);
     else
-        take_passes<3>(draws, taken, n, select, onMove);
+        take_passes<3, Words>(draws, taken, n, onMove);
 }
 
-template <class Select>
+template <class Words>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
-                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, Select select,
-                 const std::function<void()>& onMove)
+                 std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, const std::function<void()>& onMove)
 {
     if (onMove)
-        take_passes(draws, taken, n, select, CallMove{onMove});
+        take_passes<Words>(draws, taken, n, CallMove{onMove});
     else
-        take_passes(draws, taken, n, select, NoMove{});
+        take_passes<Words>(draws, taken, n, NoMove{});
 }
 
 }  // namespace
@@ -252,9 +319,9 @@ __attribute__((target("avx2"), flatten)) void take_cards_wide(
     const std::function<void()>& onMove)
 {
     if (deposit)
-        take_passes(draws, taken, count, DepositSelect{}, onMove);
+        take_passes<FreeBits<DepositSelect>>(draws, taken, count, onMove);
     else
-        take_passes(draws, taken, count, PortableSelect{}, onMove);
+        take_passes<FreeLists<true>>(draws, taken, count, onMove);
 }
 #endif
 }  // namespace
@@ -268,7 +335,11 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
         return;
     }
 #endif
-    take_passes(draws_.data(), taken_.data(), count, PortableSelect{}, onMove);
+#if defined(__SSE2__)
+    take_passes<FreeLists<false>>(draws_.data(), taken_.data(), count, onMove);
+#else
+    take_passes<FreeBits<PortableSelect>>(draws_.data(), taken_.data(), count, onMove);
+#endif
 }
 
 std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, const std::function<void()>& onMove)

@@ -121,6 +121,28 @@ TEST(BitSelect, BothWaysFindEveryBitOfRandomWords)
     }
 }
 
+TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
+{
+    // Every place each pass takes shows in the order: shoes of every size of vector, full words
+    // and a part word, from random seeds.
+    std::mt19937 seeds(34);
+    for (const int cards : {6, 64, 65, 300, 416, 512, 520, 1100, ShoeShuffle::kMaxCards})
+        for (int i = 0; i < 40; ++i) {
+            const std::uint32_t seed = seeds();
+            ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest);
+            ShoeShuffle withoutDeposit(ShoeShuffle::Instructions::WithoutBitDeposit);
+            ShoeShuffle portable(ShoeShuffle::Instructions::Portable);
+            Mt19937Block a(seed), b(seed), c(seed);
+            const auto expected = fastest.order(cards, a);
+            const auto second = withoutDeposit.order(cards, b);
+            const auto third = portable.order(cards, c);
+            ASSERT_TRUE(std::equal(second.begin(), second.end(), expected.begin(), expected.end()))
+                << cards << " cards, seed " << seed;
+            ASSERT_TRUE(std::equal(third.begin(), third.end(), expected.begin(), expected.end()))
+                << cards << " cards, seed " << seed;
+        }
+}
+
 TEST(ShoeShuffle, MovesEveryCardOncePerPassAndStopsWhereAMoveThrows)
 {
     ShoeShuffle shuffle;
