@@ -4,6 +4,7 @@
 #include "game/payout.h"
 #include "game/third_card.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string_view>
 
@@ -43,20 +44,61 @@ struct Tally {
 // The starts (first four cards) of one pair of two-card totals: the ways they are dealt, and
 // the first and second moments of the values they take (sums of w * u[v] and w * u[v] * u[x],
 // u[v] the start's cards of value v). The ways to draw the third cards after every start are
-// products of what each start leaves, so these sums give them for all starts at once.
+// products of what each start leaves, so these sums give them for all starts at once. The
+// second moments are symmetric, so each pair of values is kept once (see pair_index).
 struct Starts {
+    static constexpr int kPairs = kValues * (kValues + 1) / 2;
+    // The place of each pair of values, either way round, among the kPairs kept.
+    static constexpr auto kPairIndex = [] {
+        std::array<std::array<std::uint8_t, kValues>, kValues> index{};
+        int next = 0;
+        for (int v = 0; v < kValues; ++v)
+            for (int x = v; x < kValues; ++x) {
+                index[std::size_t(v)][std::size_t(x)] = index[std::size_t(x)][std::size_t(v)] =
+                    static_cast<std::uint8_t>(next++);
+            }
+        return index;
+    }();
+
     Weight ways = 0;
     std::array<Weight, kValues> taken{};
-    std::array<Weight, kValues * kValues> takenTwice{};
+    std::array<Weight, kPairs> takenTwice{};
 
-    void add(const std::array<int, 4>& values, Weight w)
+    Weight twice(int v, int x) const { return takenTwice[pair_index(v, x)]; }
+
+    static std::size_t pair_index(int v, int x) { return kPairIndex[std::size_t(v)][std::size_t(x)]; }
+};
+
+// The second moments of the first three cards of a start, ready for every fourth card. Over
+// the ordered pairs of a start's cards, u u^T gets one from each card with itself, and from two
+// cards one on each side of the diagonal: kept once, that is one for two values that differ and
+// two for equal ones.
+struct ThreeCards {
+    int v1, v2, v4;
+    std::array<std::size_t, 6> pairs;
+    std::array<Weight, 6> times;
+
+    ThreeCards(int a, int b, int c)
+        : v1(a),
+          v2(b),
+          v4(c),
+          pairs{Starts::pair_index(a, a), Starts::pair_index(b, b), Starts::pair_index(c, c),
+                Starts::pair_index(a, b), Starts::pair_index(a, c), Starts::pair_index(b, c)},
+          times{1, 1, 1, a == b ? 2u : 1u, a == c ? 2u : 1u, b == c ? 2u : 1u}
     {
-        ways += w;
-        for (int a : values) {
-            taken[static_cast<std::size_t>(a)] += w;
-            for (int b : values)
-                takenTwice[static_cast<std::size_t>(a * kValues + b)] += w;
-        }
+    }
+
+    void add(Starts& s, int v5, Weight w) const
+    {
+        s.ways += w;
+        for (int v : {v1, v2, v4})
+            s.taken[static_cast<std::size_t>(v)] += w;
+        s.taken[static_cast<std::size_t>(v5)] += w;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            s.takenTwice[pairs[i]] += times[i] * w;
+        s.takenTwice[Starts::pair_index(v5, v5)] += w;
+        for (int v : {v1, v2, v4})
+            s.takenTwice[Starts::pair_index(v, v5)] += v == v5 ? 2 * w : w;
     }
 };
 
@@ -72,7 +114,7 @@ void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weig
     const auto leavesTwo = [&](int v, int x) {
         const Weight cv = c[static_cast<std::size_t>(v)], cx = c[static_cast<std::size_t>(x)];
         return cv * cx * s.ways - cv * s.taken[static_cast<std::size_t>(x)] -
-               cx * s.taken[static_cast<std::size_t>(v)] + s.takenTwice[static_cast<std::size_t>(v * kValues + x)];
+               cx * s.taken[static_cast<std::size_t>(v)] + s.twice(v, x);
     };
     if (!player_draws(p2, b2)) {
         if (!banker_draws(p2, b2, -1)) {
@@ -117,11 +159,14 @@ Tally tally_coups(ValueCounts c, Weight cards)
                 if (c[static_cast<std::size_t>(v4)] == 0)
                     continue;
                 const Weight w4 = w2 * take(v4);
+                const ThreeCards three(v1, v2, v4);
+                Starts* const row = &starts[static_cast<std::size_t>(p2 * 10)];
                 for (int v5 = v4; v5 < kValues; ++v5) {
                     if (c[static_cast<std::size_t>(v5)] == 0)
                         continue;
                     const Weight w5 = w4 * c[static_cast<std::size_t>(v5)] * (v4 == v5 ? 1 : 2);
-                    starts[static_cast<std::size_t>(p2 * 10 + (v4 + v5) % 10)].add({v1, v2, v4, v5}, w5);
+                    const int b2 = v4 + v5 >= 10 ? v4 + v5 - 10 : v4 + v5;
+                    three.add(row[b2], v5, w5);
                 }
                 put_back(v4);
             }
