@@ -17,19 +17,12 @@
 
 namespace {
 
-struct SystemTitle {
-    StakingSystem system;
-    const char16_t* title;
-};
-constexpr SystemTitle kSystemTitles[] = {
-    {StakingSystem::Martingale, u"마틴게일 (지면 두 배)"},
-    {StakingSystem::Flat, u"정액 (항상 1단위)"},
-    {StakingSystem::Paroli, u"파롤리 (이기면 두 배, 3연승까지)"},
-    {StakingSystem::DAlembert, u"달랑베르 (지면 +1, 이기면 −1)"},
-    {StakingSystem::Fibonacci, u"피보나치 (지면 다음 수, 이기면 두 수 뒤로)"},
-    {StakingSystem::OneThreeTwoSix, u"1-3-2-6 (이길 때마다 다음 단계)"},
-    {StakingSystem::Counter, u"완벽한 카드 카운터 (유리한 박스에만 1단위)"},
-};
+// The tab's line for a system: its title and, in brackets, its rule.
+QString system_title(const StakingSystemEntry& entry)
+{
+    const auto utf8 = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); };
+    return utf8(entry.title) + QStringLiteral(" (") + utf8(entry.rule) + u')';
+}
 
 // Why no staking plan changes the edge, and what the counter does instead.
 const QString kWhyNoPlanHelps = QStringLiteral(
@@ -160,8 +153,8 @@ private:
         system_ = new QComboBox(this);
         system_->setObjectName(QStringLiteral("strategySystem"));
         system_->setFocusPolicy(Qt::ClickFocus);
-        for (const SystemTitle& entry : kSystemTitles)
-            system_->addItem(QString::fromUtf16(entry.title), int(entry.system));
+        for (const StakingSystemEntry& entry : kStakingSystems)
+            system_->addItem(system_title(entry), int(entry.system));
         side_ = new QComboBox(this);
         side_->setObjectName(QStringLiteral("strategySide"));
         side_->setFocusPolicy(Qt::ClickFocus);

@@ -74,20 +74,10 @@ QString quoted_points(const QString& who, qint32 points)
 }
 }  // namespace
 
-QColor banner_color(const QString& caption, const QColor& fallback)
+BannerColors banner_colors(char letter)
 {
-    qsizetype digits = 0;
-    while (digits < caption.size() && caption.at(digits).isDigit())
-        ++digits;
-    const QStringView text = QStringView(caption).mid(digits);
-    for (const char letter : {'T', 'S', 'B', 'P'}) {
-        const Announcement& row = announcement_for(letter);
-        if (text == row.bankerCaption)
-            return row.bankerColor;
-        if (text == row.playerCaption)
-            return row.playerColor;
-    }
-    return fallback;
+    const Announcement& row = announcement_for(letter);
+    return {row.bankerColor, row.playerColor};
 }
 
 CoupCards TForm1::coupCards() const

@@ -8,6 +8,8 @@
 #include "assets/artwork.h"
 #include "game/banners.h"
 #include "game/cards.h"
+#include "game/coup_fields.h"
+#include "game/payout.h"
 #include "platform/desktop.h"
 #include "roads/road_fields.h"
 #include "roads/run_placement.h"
@@ -56,6 +58,17 @@ private:
 bool valid_side(qint32 index, qint32 items)
 {
     return index >= -1 && index < items;
+}
+
+// The banners of a saved coup take their colours from its result, which its cards give; with
+// no coup on the table they are hidden and keep theirs.
+void restore_banner_colors(TableState& state)
+{
+    if (state.card1 == 0)
+        return;
+    const BannerColors colors = banner_colors(coup_returns(coup_cards(coup_of(state)), Bets{}).letter);
+    state.Bwin.color = colors.banker;
+    state.Pwin.color = colors.player;
 }
 
 void check_coordinates(const QStringList& lines, const QString& file)
@@ -173,8 +186,7 @@ void TForm1::restoreTableState()
         if (!valid_side(side, 2))
             damaged(kStateFile, QStringLiteral("rg3..rg8"));
     state = std::move(read);
-    state.Bwin.color = banner_color(state.Bwin.caption, state.Bwin.color);
-    state.Pwin.color = banner_color(state.Pwin.caption, state.Pwin.color);
+    restore_banner_colors(state);
     state.Panel29 = format_limit(state.b1cash);
     state.Panel32 = format_limit(state.b2cash);
     state.Panel36 = format_limit(state.b3cash);

@@ -10,17 +10,6 @@
 
 namespace {
 
-struct SystemName {
-    StakingSystem system;
-    const char* name;
-};
-constexpr SystemName kSystemNames[] = {
-    {StakingSystem::Flat, "flat"},           {StakingSystem::Martingale, "martingale"},
-    {StakingSystem::Paroli, "paroli"},       {StakingSystem::DAlembert, "dalembert"},
-    {StakingSystem::Fibonacci, "fibonacci"}, {StakingSystem::OneThreeTwoSix, "1326"},
-    {StakingSystem::Counter, "counter"},
-};
-
 // Units stop growing here: far above any maximum bet, far below overflow.
 constexpr qint64 kMostUnits = qint64{1} << 40;
 
@@ -325,7 +314,7 @@ void play_sessions(StrategyReport& report, Bettor& bettor, const StrategyListene
 
 std::string_view staking_system_name(StakingSystem system)
 {
-    for (const auto& entry : kSystemNames)
+    for (const StakingSystemEntry& entry : kStakingSystems)
         if (entry.system == system)
             return entry.name;
     return {};
@@ -333,10 +322,21 @@ std::string_view staking_system_name(StakingSystem system)
 
 std::optional<StakingSystem> staking_system_named(std::string_view name)
 {
-    for (const auto& entry : kSystemNames)
+    for (const StakingSystemEntry& entry : kStakingSystems)
         if (name == entry.name)
             return entry.system;
     return std::nullopt;
+}
+
+std::string staking_system_names(std::string_view separator, std::string_view last)
+{
+    std::string names;
+    for (std::size_t i = 0; i < kStakingSystems.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == kStakingSystems.size() ? last : separator;
+        names += kStakingSystems[i].name;
+    }
+    return names;
 }
 
 std::string_view bet_side_name(BetSide side)

@@ -15,9 +15,25 @@
 // The staking plans a player can test against the shoe. Counter is the perfect card counter:
 // it stakes one unit on every box whose exact expectation is positive.
 enum class StakingSystem { Flat, Martingale, Paroli, DAlembert, Fibonacci, OneThreeTwoSix, Counter };
-inline constexpr std::array kStakingSystems{
-    StakingSystem::Flat,      StakingSystem::Martingale,     StakingSystem::Paroli, StakingSystem::DAlembert,
-    StakingSystem::Fibonacci, StakingSystem::OneThreeTwoSix, StakingSystem::Counter};
+
+// What a staking system is called: its name on the command line, and its Korean title and rule
+// (UTF-8) in the strategy tab.
+struct StakingSystemEntry {
+    StakingSystem system;
+    std::string_view name;
+    std::string_view title;
+    std::string_view rule;
+};
+// Every staking system, in the order the strategy tab offers them.
+inline constexpr std::array<StakingSystemEntry, 7> kStakingSystems{{
+    {StakingSystem::Martingale, "martingale", "마틴게일", "지면 두 배"},
+    {StakingSystem::Flat, "flat", "정액", "항상 1단위"},
+    {StakingSystem::Paroli, "paroli", "파롤리", "이기면 두 배, 3연승까지"},
+    {StakingSystem::DAlembert, "dalembert", "달랑베르", "지면 +1, 이기면 −1"},
+    {StakingSystem::Fibonacci, "fibonacci", "피보나치", "지면 다음 수, 이기면 두 수 뒤로"},
+    {StakingSystem::OneThreeTwoSix, "1326", "1-3-2-6", "이길 때마다 다음 단계"},
+    {StakingSystem::Counter, "counter", "완벽한 카드 카운터", "유리한 박스에만 1단위"},
+}};
 
 enum class BetSide { Banker, Player };
 
@@ -25,11 +41,13 @@ enum class BetSide { Banker, Player };
 // returns the stake.
 enum class BetOutcome { Win, Loss, Tie };
 
-// Command-line names: flat, martingale, paroli, dalembert, fibonacci, 1326, counter.
+// The command-line names of kStakingSystems.
 std::string_view staking_system_name(StakingSystem system);
 std::optional<StakingSystem> staking_system_named(std::string_view name);
 std::string_view bet_side_name(BetSide side);
 std::optional<BetSide> bet_side_named(std::string_view name);
+// The command-line names of all systems, joined by `separator` (and `last` before the last one).
+std::string staking_system_names(std::string_view separator, std::string_view last);
 
 // How many units a system stakes on the next coup, from what its bets did so far. A tie
 // never changes the next stake. The units saturate far above any table's maximum.

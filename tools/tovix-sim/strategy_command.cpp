@@ -15,19 +15,21 @@
 
 namespace {
 
-constexpr auto kUsage =
-    "usage: tovix-sim strategy --system flat|martingale|paroli|dalembert|fibonacci|1326|counter "
-    "--side banker|player --sessions N --coups M --bankroll B --unit U [--seed S] [--sessions-csv FILE]";
+std::string usage()
+{
+    return "usage: tovix-sim strategy --system " + staking_system_names("|", "|") +
+           " --side banker|player --sessions N --coups M --bankroll B --unit U [--seed S] [--sessions-csv FILE]";
+}
 
 StrategySettings read_settings(const Options& options)
 {
     for (const char* required : {"system", "sessions", "coups", "bankroll", "unit"})
         if (!options.contains(required))
-            throw OptionError(kUsage);
+            throw OptionError(usage());
     StrategySettings s;
     const auto system = staking_system_named(option_text(options, "system"));
     if (!system)
-        throw OptionError("--system must be flat, martingale, paroli, dalembert, fibonacci, 1326 or counter, not " +
+        throw OptionError("--system must be " + staking_system_names(", ", " or ") + ", not " +
                           quoted_argument(option_text(options, "system")));
     s.system = *system;
     // The counter chooses its own boxes; every other system needs its side.

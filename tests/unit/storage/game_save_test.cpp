@@ -204,7 +204,8 @@ TEST_F(GameFiles, EveryRestoredSettingsKeyComesBack)
     }
 }
 
-// The banners' colours are not saved: they come back from the captions, the losing side's black.
+// The banners' colours are not saved: they come back from the result of the coup's cards, the losing
+// side's black.
 TEST_F(GameFiles, ResultBannersComeBackInTheirColours)
 {
     const struct {

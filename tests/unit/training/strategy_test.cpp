@@ -77,8 +77,8 @@ TEST(StakePlan, AStakeAboveTheTableMaximumIsPlacedAtTheMaximum)
 
 TEST(StakingSystemNames, ReadBackAndRefuseOthers)
 {
-    for (StakingSystem system : kStakingSystems)
-        EXPECT_EQ(staking_system_named(staking_system_name(system)), system);
+    for (const StakingSystemEntry& entry : kStakingSystems)
+        EXPECT_EQ(staking_system_named(staking_system_name(entry.system)), entry.system);
     EXPECT_EQ(staking_system_named("1326"), StakingSystem::OneThreeTwoSix);
     EXPECT_FALSE(staking_system_named("Flat"));
     EXPECT_FALSE(staking_system_named(""));
