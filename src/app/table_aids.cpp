@@ -171,7 +171,6 @@ TableAids::TableAids(QWidget* window, TForm1& form, const TableAidsWidgets& widg
     };
     key(QKeySequence(Qt::Key_R), "rebetShortcut", [this] { change_([this] { form_.rebetClick(); }); });
     key(QKeySequence(Qt::Key_Backspace), "undoChipShortcut", [this] { change_([this] { form_.undoChipClick(); }); });
-    key(QKeySequence::Undo, "undoChipShortcut2", [this] { change_([this] { form_.undoChipClick(); }); });
     key(QKeySequence(Qt::Key_F10), "settingsShortcut", [this] { openSettings(); });
 
     beforeDeal_ = new QLabel(w_.chipBar);

@@ -159,9 +159,6 @@ TEST_F(TableAidsTest, UndoAndRebetByButtonAndKey)
     EXPECT_EQ(placed(), (Bets{.banker = 110'000}.all()));
     click(QStringLiteral("undoChipButton"));
     EXPECT_EQ(placed(), (Bets{.banker = 100'000}.all()));
-    click(QStringLiteral("Panel32"));
-    key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(placed(), (Bets{.banker = 100'000}.all()));
 
     ASSERT_NO_FATAL_FAILURE(playCoup());
     // The result and each box's win or loss stayed up to here, with the chips that were bet.
