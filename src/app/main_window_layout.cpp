@@ -166,7 +166,8 @@ void MainWindow::buildLayout()
                              w->cash1,
                              {w->Panel23, w->Panel26},
                              &w->cards,
-                             &w->betBoxes},
+                             &w->betBoxes,
+                             w->callBar},
                             [this](const std::function<void()>& handler) { change(handler); });
     w->Timer1 = timer(this, "Timer1");
     w->Timer2 = timer(this, "Timer2");

@@ -192,6 +192,8 @@ TableAids::TableAids(QWidget* window, TForm1& form, const TableAidsWidgets& widg
         const QByteArray name = box.amount->objectName().toLatin1() + "Chips";
         boxSpots_[std::size_t(i)] = new ChipSpot(box.amount->parentWidget(), name.constData(), ChipSpot::Layout::InBox,
                                                  kBoxChipDiameter);
+        if (w_.overBoxes)
+            boxSpots_[std::size_t(i)]->stackUnder(w_.overBoxes);
         for (QWidget* part :
              {static_cast<QWidget*>(box.caption), static_cast<QWidget*>(box.icon), static_cast<QWidget*>(box.amount)})
             part->installEventFilter(this);
@@ -276,7 +278,6 @@ void TableAids::place()
     feltSpots_[1]->setGeometry(6, bankerFirst.top(), std::max(0, bankerFirst.left() - 11), bankerFirst.height());
     for (std::size_t i = 0; i < 7; ++i) {
         boxSpots_[i]->setGeometry((*w_.boxes)[i].amount->geometry());
-        boxSpots_[i]->raise();
     }
 }
 
@@ -286,7 +287,9 @@ void TableAids::sync()
     if (beforeDeal_->geometry() != w_.cash1->geometry())
         beforeDeal_->setGeometry(w_.cash1->geometry());
     const bool hidden = s.cash1Color == QColor(Qt::black);
-    showText(beforeDeal_, QStringLiteral("딜 전 ") + format_money(s.bankrollBeforeDeal));
+    // The hidden figure still holds the bankroll from before the deal; the credit shows at the
+    // announcement.
+    showText(beforeDeal_, QStringLiteral("딜 전 ") + s.cash1);
     showIf(beforeDeal_, hidden);
     if (hidden)
         beforeDeal_->raise();

@@ -25,6 +25,7 @@ struct TableAidsWidgets {
     std::array<QWidget*, 2> felts{};    // Panel23 (Player), Panel26 (Banker)
     std::array<PictureBox*, 6>* cards = nullptr;
     std::array<BetBoxWidgets, 7>* boxes = nullptr;
+    QWidget* overBoxes = nullptr;  // the call bar, which lies over the boxes and their chips
 };
 
 // The table's aids beside its controls: 재배팅 and 한 칩 취소 with their keys, bets placed and

@@ -147,8 +147,7 @@ struct TableState {
     Bets lastCoupBets;              // the bets of the last coup dealt with any bet (재배팅)
     std::vector<Bets> placedChips;  // this betting time's placements, the newest last (한 칩 취소)
     LastCoup lastCoup;
-    qint32 bankrollBeforeDeal = 0;  // shown beside `cash1` while the credit step hides it
-    qint32 resultHoldTicks = 0;     // ticks the result still stays beyond the table's three
+    qint32 resultHoldTicks = 0;  // ticks the result still stays beyond the table's three
 
     // ---- Scoreboards ----------------------------------------------------------------------
     RoadSurface DrawGrid1;  // main road

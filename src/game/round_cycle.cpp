@@ -107,7 +107,6 @@ void TForm1::closeBetting()
     state.cash5 = QString::number(state.SpinEdit6);
     state.Panel2 = false;
     rememberCoupBets();
-    state.bankrollBeforeDeal = state.mycash;
 }
 
 // The previous coup leaves the table, its result with it.
