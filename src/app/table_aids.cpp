@@ -41,6 +41,7 @@ public:
         setObjectName(QLatin1String(name));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
+        setAccessibleName(QStringLiteral("칩"));
     }
 
     void showChips(qint64 amount, const QString& tag, const QColor& tagColour)
@@ -51,6 +52,8 @@ public:
         tag_ = tag;
         tagColour_ = tagColour;
         setToolTip(amount > 0 ? format_money(checked_amount(amount)) : QString());
+        setAccessibleDescription((amount > 0 ? format_money(checked_amount(amount)) : QStringLiteral("0")) +
+                                 (tag.isEmpty() ? QString() : u' ' + tag));
         // What it shows, for the tools that read the table.
         setProperty("amount", amount);
         setProperty("tag", tag);
@@ -134,6 +137,8 @@ QPushButton* aidButton(QWidget* parent, const char* name, const QString& text, c
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
+    button->setAccessibleName(text);
+    button->setAccessibleDescription(tip);
     return button;
 }
 
