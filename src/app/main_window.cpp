@@ -2,6 +2,7 @@
 
 #include "app/drill_views.h"
 #include "app/main_window_widgets.h"
+#include "app/table_aids.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
 #include "app/widget_sync.h"
@@ -101,6 +102,7 @@ void MainWindow::sync()
     syncTimers();
     w->training->sync();
     w->callBar->sync(form);
+    w->aids->sync();
 }
 
 void MainWindow::syncWindow()

@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/main_window_widgets.h"
 #include "app/number_text.h"
+#include "app/table_aids.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
 #include "assets/artwork.h"
@@ -157,6 +158,17 @@ void MainWindow::buildLayout()
     w->callBar = new CallBar(
         form, [this](const std::function<void()>& handler) { change(handler); }, w->Panel51);
     bindState();
+    w->aids = new TableAids(this, form,
+                            {w->Panel41,
+                             w->trainingButton,
+                             w->Panel2,
+                             w->SpeedButton16,
+                             w->cash1,
+                             {w->Panel23, w->Panel26},
+                             &w->cards,
+                             &w->betBoxes,
+                             w->callBar},
+                            [this](const std::function<void()>& handler) { change(handler); });
     w->Timer1 = timer(this, "Timer1");
     w->Timer2 = timer(this, "Timer2");
     placeRegions();
@@ -539,6 +551,8 @@ void MainWindow::placeRegions()
     v.Panel20->setGeometry(0, top, width, bottom - top);
     placeTable(bottom - top);
 
+    if (v.aids)
+        v.aids->place();
     v.Panel41->raise();
     v.training->raise();
     v.Panel45->raise();  // the burn panel, in the middle of the window, stays above the training centre

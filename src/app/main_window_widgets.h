@@ -54,6 +54,7 @@ struct RecordList {
 };
 
 class CallBar;
+class TableAids;
 class TrainingPanel;
 
 struct MainWindow::Widgets {
@@ -147,4 +148,6 @@ struct MainWindow::Widgets {
     TrainingPanel* training = nullptr;
     // A call during play, over the bet boxes while it is made.
     CallBar* callBar = nullptr;
+    // Rebet, undo, chips on the felt, the settings and the sounds.
+    TableAids* aids = nullptr;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/table_settings.h"
 #include "game/chips.h"
+#include "game/payout.h"
 #include "roads/road_surface.h"
 
 #include <QColor>
@@ -9,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // A card slot, card back or badge on the table: the picture it holds and whether it shows.
 struct PictureSlot {
@@ -27,6 +30,13 @@ struct Banner {
 struct TimerState {
     bool enabled = true;
     int interval = 1000;
+};
+
+// The coup just announced, as the table shows it until it clears: each box's stake and return.
+struct LastCoup {
+    bool shown = false;
+    Bets stakes;
+    PerBox<qint64> returns;
 };
 
 // The main window's table state: every field under the name of the control that shows it.
@@ -131,6 +141,13 @@ struct TableState {
     int gameListBoxIndex = -1;
     int ListBox5Index = -1;
     QString gameListBoxHint;
+
+    // ---- Table aids: rebet, undo, the last coup shown, the pace and sound ---------------------
+    TableSettings settings;
+    Bets lastCoupBets;              // the bets of the last coup dealt with any bet (재배팅)
+    std::vector<Bets> placedChips;  // this betting time's placements, the newest last (한 칩 취소)
+    LastCoup lastCoup;
+    qint32 resultHoldTicks = 0;  // ticks the result still stays beyond the table's three
 
     // ---- Scoreboards ----------------------------------------------------------------------
     RoadSurface DrawGrid1;  // main road

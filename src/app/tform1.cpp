@@ -21,6 +21,7 @@ std::uint32_t clock_seed()
 TForm1::TForm1(Desktop& desktop, QString gameFolder)
     : seedSource(clock_seed), desktop(desktop), folder_(std::move(gameFolder))
 {
+    loadTableSettings();
 }
 
 TForm1::~TForm1() = default;
@@ -58,7 +59,8 @@ void TForm1::processMessages()
 
 void TForm1::stepPause()
 {
-    desktop.pause(durations::kStepPauseMs);
+    // A faster deal tick shortens the animations alike, so a step never outlasts its ticks.
+    desktop.pause(durations::kStepPauseMs * state.settings.dealTickMs / durations::kTickMs);
 }
 
 std::mt19937 TForm1::newGenerator() const

@@ -97,6 +97,9 @@ public:
     void setAutoCut(bool on);          // CheckBox2
     void setAutoStart(bool on);        // CheckBox3
     void setBettingWait(int seconds);  // SpinEdit6, 15..60
+    // 설정: the betting wait and the table's pace and sound (app/settings_handlers.cpp).
+    void applySettings(int bettingWait, const TableSettings& settings);
+    void loadTableSettings();  // from table.ini in the game folder, when the controller is made
 
     // ---- Shoe (game/shoe_handlers.cpp) ----------------------------------------------------
     void SpeedButton1Click();  // builds and shuffles a new eight-deck shoe
@@ -149,6 +152,11 @@ public:
     };
     // The seven bet boxes, the one table of them (game/betting.cpp).
     static const PerBox<BetBox> kBetBoxes;
+
+    // ---- Aids to betting (game/bet_aids.cpp) ----------------------------------------------
+    void rebetClick();                      // 재배팅: the last coup's bets again
+    void undoChipClick();                   // 한 칩 취소: takes back the last chip (or rebet) placed
+    void takeBackClick(const BetBox& box);  // a right click on a box: takes back its bet
 
     // ---- Settlement and credit (game/settlement.cpp) ---------------------------------------
     void Button18Click();        // announces the coup: banners, records, roads, then the save
@@ -256,6 +264,11 @@ private:
 
     // Shared steps of the handlers.
     void placeBet(const BetBox& box);
+    // The one rule of every bet (game/betting.cpp), and the moves between bankroll and boxes.
+    bool betFits(const Bets& added) const;
+    void stakeBets(const Bets& added);
+    void unstakeBets(const Bets& taken);
+    void rememberCoupBets();
     void chooseChip(qint32 value);
     Bets bets() const;
     void clearBets();
@@ -283,6 +296,11 @@ private:
     void runStep(const RoundStep& step);
     void closeBetting();
     void reopenBetting();
+    void advanceRound();
+    qint32 roundTickMs() const;
+    void clearTable();
+    void announceCoup();
+    bool holdResult();
     void startDealingCountdown();
     void revealFirstFour();
     void playWholeCoup();

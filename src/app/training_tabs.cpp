@@ -6,6 +6,7 @@
 #include "app/training_chart.h"
 #include "app/training_look.h"
 #include "app/training_panel.h"
+#include "game/card_text.h"
 #include "game/cards.h"
 #include "game/payout.h"
 #include "game/third_card.h"
@@ -341,11 +342,7 @@ public:
         for (int row = 0; row < rows; ++row) {
             const CoupRecord& r = records[records.size() - 1 - std::size_t(row)];
             const auto hand = [](const std::array<int, 3>& cards, int total) {
-                QStringList names;
-                for (int code : cards)
-                    if (code)
-                        names.append(card_name(code));
-                return names.join(u' ') + QStringLiteral(" (%1)").arg(total);
+                return hand_text(cards) + QStringLiteral(" (%1)").arg(total);
             };
             const int result = int(std::find(std::begin(kResultLetters), std::end(kResultLetters), r.result) -
                                    std::begin(kResultLetters));
@@ -371,16 +368,6 @@ public:
     }
 
 private:
-    // A card as a player reads it: suit symbol and rank.
-    static QString card_name(int code)
-    {
-        static const QString kSuits[] = {QStringLiteral("♣"), QStringLiteral("♦"), QStringLiteral("♥"),
-                                         QStringLiteral("♠")};
-        static const char* kRanksShown[kRanks] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-        const int suit = code >= 100 ? code / 100 : code / 10;
-        return kSuits[std::clamp(suit, 1, 4) - 1] + QLatin1String(kRanksShown[card_rank(code)]);
-    }
-
     QTableWidget* coups = nullptr;
     QLabel* summary = nullptr;
     qint64 shown = -1;
@@ -453,7 +440,9 @@ QString help_html()
                "파랑은 불규칙입니다. 출목표는 지난 결과의 기록일 뿐, 다음 결과를 예측하지 않습니다.</p>"
                "<h3>단축키</h3>"
                "<p>F9 훈련센터 열기/닫기 · Ctrl+F1 플레이어 · Ctrl+F2 뱅커 · Ctrl+F3 수퍼6 · Ctrl+F4 타이 "
-               "(메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>")
+               "(메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>"
+               "<p>R 재배팅 (지난 게임의 배팅) · Backspace 한 칩 취소 · 상자나 펠트를 오른쪽 "
+               "클릭하면 그 상자의 배팅 취소 · F10 설정 (대기시간, 딜 속도, 결과 시간, 소리)</p>")
         .arg(tableau_html(), payouts);
 }
 

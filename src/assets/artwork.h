@@ -44,6 +44,9 @@ QImage cut_picture(QSize size);  // the cut panel's picture of a shoe being cut
 // A chip glyph of one of the five chip values (1,000 .. 10,000,000), each in its own colour;
 // null for any other value or a diameter below 1.
 QImage chip(int value, int diameter);
+// The chips of a bet of `amount` as a stack on the felt, one column per chip value, the
+// largest first, each at most ten chips high; null below the smallest chip.
+QImage chip_stack(qint64 amount, int diameter);
 
 // Grade badge `level1`..`level10`, 52 x 38; null for a level outside 1..10.
 QImage grade_badge(int level);

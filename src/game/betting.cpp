@@ -4,6 +4,7 @@
 #include "game/chips.h"
 #include "game/coup_fields.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -60,24 +61,46 @@ Bets TForm1::bets() const
     return bets_of(state);
 }
 
+// The one rule of every bet, a chip or a rebet: betting is open, the bankroll covers what is
+// added, every box it adds to stays within its limit and reaches the minimum, and the coup can
+// still credit its largest return, so a bet that could pay more than a 32-bit bankroll holds is
+// refused like a bet beyond a limit. Adding nothing is refused.
+bool TForm1::betFits(const Bets& added) const
+{
+    const qint64 cost = added.total();
+    if (!state.Panel2 || cost <= 0 || cost > state.mycash)
+        return false;
+    bool fits = true;
+    const Bets after = kBetBoxes.with(added, [&](const BetBox& box, qint32 add) {
+        const qint64 amount = qint64{state.*box.stake} + add;
+        if (add != 0 && (add < 0 || amount > state.*box.limit || amount < state.minbet))
+            fits = false;
+        return static_cast<qint32>(std::clamp<qint64>(amount, 0, kBankrollCeiling));
+    });
+    return fits && qint64{state.mycash} - cost + largest_return(after) <= kBankrollCeiling;
+}
+
+// Moves `added` from the bankroll onto the boxes, once betFits allowed it.
+void TForm1::stakeBets(const Bets& added)
+{
+    state.mycash = checked_amount(qint64{state.mycash} - added.total());
+    state.cash1 = format_money(state.mycash);
+    kBetBoxes.with(added, [&](const BetBox& box, qint32 add) {
+        if (add != 0) {
+            state.*box.stake += add;
+            state.*box.amountText = format_limit(state.*box.stake);
+        }
+        return 0;
+    });
+    state.placedChips.push_back(added);
+}
+
 // Places the selected chip on one box. A refused bet changes nothing and says nothing.
 void TForm1::placeBet(const BetBox& box)
 {
-    const qint64 newAmount = qint64{state.*box.stake} + state.mybet;
-    if (!state.Panel2 || state.mybet > state.mycash || newAmount > state.*box.limit || newAmount < state.minbet)
-        return;
-
-    // The coup must be able to credit its largest return, so a bet that could pay more
-    // than a 32-bit bankroll holds is refused like a bet beyond a limit.
-    const Bets after = kBetBoxes.map(
-        [&](const BetBox& each) { return &each == &box ? static_cast<qint32>(newAmount) : state.*each.stake; });
-    if (qint64{state.mycash} - state.mybet + largest_return(after) > kBankrollCeiling)
-        return;
-
-    state.mycash -= state.mybet;
-    state.cash1 = format_money(state.mycash);
-    state.*box.stake = static_cast<qint32>(newAmount);
-    state.*box.amountText = format_limit(state.*box.stake);
+    const Bets added = kBetBoxes.map([&](const BetBox& each) { return &each == &box ? state.mybet : 0; });
+    if (betFits(added))
+        stakeBets(added);
 }
 
 void TForm1::Panel30Click()
@@ -121,6 +144,7 @@ void TForm1::clearBets()
 
 void TForm1::zero_bettingClick()
 {
+    state.placedChips.clear();
     state.mycash = checked_amount(qint64{state.mycash} + bets().total());
     state.cash1 = format_money(state.mycash);
     for (const BetBox& box : kBetBoxes.all()) {

@@ -1,5 +1,6 @@
 // The one-second ticks that carry a coup from betting to announcement.
 #include "game/round_cycle.h"
+#include "app/durations.h"
 #include "app/logging.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
@@ -16,7 +17,7 @@ using namespace round_cycle;
 // The call rows apply only with calls during play switched on: without them the round is the
 // table's own to the tick.
 const TForm1::RoundStep TForm1::kRoundSteps[] = {
-    {Phase::Betting, kTableCleared, Due::FirstTick, 0, false, &TForm1::Button19Click},
+    {Phase::Betting, kTableCleared, Due::FirstTick, 0, false, &TForm1::clearTable},
     {Phase::Betting, kBettingClosed, Due::AtCountOrBelow, 0, false, &TForm1::closeBetting},
     {Phase::Dealing, kDealingCountdown, Due::FirstTick, 0, false, &TForm1::startDealingCountdown},
     {Phase::Dealing, kCoupDealt, Due::AtCount, kDealingCountdownStart - 1, true, &TForm1::Button1Click},
@@ -29,7 +30,7 @@ const TForm1::RoundStep TForm1::kRoundSteps[] = {
      &TForm1::bankerCallDue},
     {Phase::Dealing, kBankerThirdDown, Due::AtCount, 6, true, &TForm1::Button17Click},
     {Phase::Dealing, kBankerThirdRevealed, Due::AtCount, 5, true, &TForm1::cover6Click},
-    {Phase::Dealing, kAnnounced, Due::AtCountOrBelow, 3, true, &TForm1::Button18Click},
+    {Phase::Dealing, kAnnounced, Due::AtCountOrBelow, 3, true, &TForm1::announceCoup},
     {Phase::Dealing, kBettingOpened, Due::AtCountOrBelow, 0, false, &TForm1::reopenBetting},
     // A call the player let run out counts as missed, and the coup goes on.
     {Phase::Calling, kCallMissed, Due::AtCountOrBelow, 0, false, &TForm1::missCall},
@@ -64,7 +65,21 @@ void TForm1::runStep(const RoundStep& step)
 
 void TForm1::Timer1Timer()
 {
-    if (cycleIdle())
+    advanceRound();
+    state.Timer1.interval = roundTickMs();
+}
+
+// The deal runs on the player's deal tick; betting, a call during play and the result shown
+// after the announcement keep the table's second, as does super speed.
+qint32 TForm1::roundTickMs() const
+{
+    const bool dealing = !state.Panel2 && !training.calls.pending && state.timer_i_num != kAnnounced;
+    return dealing && !state.CheckBox4 ? state.settings.dealTickMs : durations::kTickMs;
+}
+
+void TForm1::advanceRound()
+{
+    if (cycleIdle() || holdResult())
         return;
     if (!state.ListBox5.isEmpty())
         state.ListBox5Index = static_cast<int>(state.ListBox5.size() - 1);
@@ -91,6 +106,35 @@ void TForm1::closeBetting()
 {
     state.cash5 = QString::number(state.SpinEdit6);
     state.Panel2 = false;
+    rememberCoupBets();
+}
+
+// The previous coup leaves the table, its result with it.
+void TForm1::clearTable()
+{
+    state.lastCoup = {};
+    Button19Click();
+}
+
+// The result is shown on the table's second, each box's stake and return beside it. Betting
+// opens three ticks later, as always; a longer result time the player chose holds the count for
+// the seconds beyond those three.
+void TForm1::announceCoup()
+{
+    state.Timer1.interval = durations::kTickMs;
+    if (state.card1 != 0)
+        state.lastCoup = {true, bets(), coup_returns(coupCards(), bets()).boxes()};
+    Button18Click();
+    state.resultHoldTicks = state.CheckBox4 ? 0 : state.settings.resultSeconds - TableSettings::kResultSecondsDefault;
+}
+
+// A tick of the result's hold: the count waits.
+bool TForm1::holdResult()
+{
+    if (state.Panel2 || state.timer_i_num != kAnnounced || state.resultHoldTicks <= 0)
+        return false;
+    --state.resultHoldTicks;
+    return true;
 }
 
 void TForm1::reopenBetting()

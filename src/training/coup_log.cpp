@@ -24,7 +24,6 @@ CoupLog::Reading CoupLog::load(const std::optional<QByteArray>& bytes)
     if (!bytes)
         return {};
     const QByteArray& text = *bytes;
-    const QByteArray& header = coup_csv::header();
     const auto damaged = [](const QString& what) {
         return TovixError(QStringLiteral("훈련 기록 파일이 손상되어 기록을 새로 시작합니다: %1").arg(what));
     };
@@ -34,6 +33,10 @@ CoupLog::Reading CoupLog::load(const std::optional<QByteArray>& bytes)
     reading.cutShort = reading.wholeLines < text.size();
     if (reading.wholeLines == 0)
         return reading;  // not even the header reached the disk: written anew
+    // A log of the first version, without the readable hands, is read and then written whole
+    // once in today's form.
+    const bool firstVersion = text.startsWith(coup_csv::first_header());
+    const QByteArray& header = firstVersion ? coup_csv::first_header() : coup_csv::header();
     if (!text.startsWith(header))
         throw damaged(QStringLiteral("머리글"));
 
@@ -50,7 +53,7 @@ CoupLog::Reading CoupLog::load(const std::optional<QByteArray>& bytes)
     if (static_cast<qsizetype>(read.size()) > most_)
         read.erase(read.begin(), read.end() - most_);
     else
-        rewrite_ = false;
+        rewrite_ = firstVersion;
     records_ = std::move(read);
     fileBytes_ = reading.wholeLines;
     return reading;

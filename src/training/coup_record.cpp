@@ -1,5 +1,6 @@
 #include "training/coup_record.h"
 
+#include "game/card_text.h"
 #include "game/cards.h"
 
 #include <QList>
@@ -8,13 +9,15 @@
 #include <cmath>
 
 namespace {
-constexpr int kColumns = 47;
+// The columns of the first version of the file, then the hands as a player reads them.
+constexpr int kFirstColumns = 47;
+constexpr int kColumns = kFirstColumns + 2;
 constexpr char kRankNames[kRanks][3] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
 constexpr const char* kBoxNames[7] = {"player", "banker", "tie", "super6", "player_pair", "banker_pair", "picture"};
 constexpr const char* kOutcomeNames[7] = {"player",      "banker",      "banker6", "tie",
                                           "player_pair", "banker_pair", "picture"};
 
-QByteArray make_header()
+QByteArray make_header(bool withHands)
 {
     QList<QByteArray> columns{"shoe",         "coup",   "player_cards", "banker_cards", "player_total",
                               "banker_total", "result", "player_pair",  "banker_pair",  "picture"};
@@ -27,6 +30,8 @@ QByteArray make_header()
         columns.append(QByteArray("p_") + outcome);
     for (const char* box : kBoxNames)
         columns.append(QByteArray("edge_") + box);
+    if (withHands)
+        columns.append({"player_hand", "banker_hand"});
     return columns.join(',') + '\n';
 }
 
@@ -35,7 +40,7 @@ std::array<double, 7> outcome_list(const PerOutcome<double>& o)
     return {o.player, o.banker, o.banker6, o.tie, o.player_pair, o.banker_pair, o.picture};
 }
 
-QByteArray hand_text(const std::array<int, 3>& cards)
+QByteArray hand_codes(const std::array<int, 3>& cards)
 {
     QList<QByteArray> codes;
     for (int code : cards)
@@ -103,15 +108,21 @@ namespace coup_csv {
 
 const QByteArray& header()
 {
-    static const QByteArray text = make_header();
+    static const QByteArray text = make_header(true);
+    return text;
+}
+
+const QByteArray& first_header()
+{
+    static const QByteArray text = make_header(false);
     return text;
 }
 
 QByteArray row(const CoupRecord& r)
 {
     QList<QByteArray> f{
-        QByteArray::number(r.shoe), QByteArray::number(r.coup),        hand_text(r.player),
-        hand_text(r.banker),        QByteArray::number(r.playerTotal), QByteArray::number(r.bankerTotal),
+        QByteArray::number(r.shoe), QByteArray::number(r.coup),        hand_codes(r.player),
+        hand_codes(r.banker),       QByteArray::number(r.playerTotal), QByteArray::number(r.bankerTotal),
         QByteArray(1, r.result),    r.playerPair ? "1" : "0",          r.bankerPair ? "1" : "0",
         r.picture ? "1" : "0"};
     for (qint32 bet : r.bets.all())
@@ -123,6 +134,7 @@ QByteArray row(const CoupRecord& r)
         f.append(r.odds ? decimal(p) : QByteArray());
     for (double e : r.odds ? r.odds->edge.all() : std::array<double, 7>{})
         f.append(r.odds ? decimal(e) : QByteArray());
+    f.append({hand_text(r.player).toUtf8(), hand_text(r.banker).toUtf8()});
     return f.join(',') + '\n';
 }
 
@@ -137,7 +149,9 @@ std::optional<CoupRecord> parse_row(QByteArrayView line)
             break;
         start = comma + 1;
     }
-    if (f.size() != kColumns)
+    // A row of the first version ends after the edges; the hands, when there, are the codes'
+    // own reading and must agree with them.
+    if (f.size() != kColumns && f.size() != kFirstColumns)
         return std::nullopt;
 
     CoupRecord r;
@@ -181,10 +195,13 @@ std::optional<CoupRecord> parse_row(QByteArrayView line)
     r.staked = *staked;
     r.returned = *returned;
     r.bankrollAfter = *after;
+    if (f.size() == kColumns &&
+        (f[kFirstColumns] != hand_text(r.player).toUtf8() || f[kFirstColumns + 1] != hand_text(r.banker).toUtf8()))
+        return std::nullopt;
 
     // The composition and the odds are all there or all empty.
     bool empty = true;
-    for (qsizetype i = 20; i < kColumns; ++i)
+    for (qsizetype i = 20; i < kFirstColumns; ++i)
         empty = empty && f[i].isEmpty();
     if (empty)
         return r;

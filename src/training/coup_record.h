@@ -39,6 +39,9 @@ namespace coup_csv {
 
 // The header line, line feed included.
 const QByteArray& header();
+// The header of the first version, before the hands as a player reads them were added at the
+// end; its rows read as well.
+const QByteArray& first_header();
 QByteArray row(const CoupRecord& record);
 // One line (without its line feed); nothing when it is not a row this program writes.
 std::optional<CoupRecord> parse_row(QByteArrayView line);

@@ -1,5 +1,6 @@
 #include "training/coup_log.h"
 #include "app/errors.h"
+#include "game/card_text.h"
 #include "training/statistics.h"
 #include "training/unseen.h"
 
@@ -35,13 +36,45 @@ CoupRecord sample(qint32 shoe, qint32 coup, bool withOdds)
 
 TEST(CoupCsv, HeaderNamesTheColumnsInOrder)
 {
-    EXPECT_EQ(
-        coup_csv::header(),
-        "shoe,coup,player_cards,banker_cards,player_total,banker_total,result,player_pair,banker_pair,picture,"
-        "bet_player,bet_banker,bet_tie,bet_super6,bet_player_pair,bet_banker_pair,bet_picture,staked,returned,"
-        "bankroll_after,unseen_A,unseen_2,unseen_3,unseen_4,unseen_5,unseen_6,unseen_7,unseen_8,unseen_9,"
-        "unseen_10,unseen_J,unseen_Q,unseen_K,p_player,p_banker,p_banker6,p_tie,p_player_pair,p_banker_pair,"
-        "p_picture,edge_player,edge_banker,edge_tie,edge_super6,edge_player_pair,edge_banker_pair,edge_picture\n");
+    EXPECT_EQ(coup_csv::header(),
+              "shoe,coup,player_cards,banker_cards,player_total,banker_total,result,player_pair,banker_pair,picture,"
+              "bet_player,bet_banker,bet_tie,bet_super6,bet_player_pair,bet_banker_pair,bet_picture,staked,returned,"
+              "bankroll_after,unseen_A,unseen_2,unseen_3,unseen_4,unseen_5,unseen_6,unseen_7,unseen_8,unseen_9,"
+              "unseen_10,unseen_J,unseen_Q,unseen_K,p_player,p_banker,p_banker6,p_tie,p_player_pair,p_banker_pair,"
+              "p_picture,edge_player,edge_banker,edge_tie,edge_super6,edge_player_pair,edge_banker_pair,edge_picture,"
+              "player_hand,banker_hand\n");
+    EXPECT_EQ(coup_csv::header().chopped(1).left(coup_csv::first_header().size() - 1),
+              coup_csv::first_header().chopped(1))
+        << "the first version's columns stay first, in their order";
+}
+
+TEST(CoupCsv, HandsReadAsAPlayerReadsThem)
+{
+    const QByteArray row = coup_csv::row(sample(3, 17, false));
+    EXPECT_TRUE(row.endsWith(",2♣ K♦,10♠ A♥ K♣\n")) << row.constData();
+    EXPECT_EQ(hand_text({24, 102, 30}), QStringLiteral("4♦ Q♣ 10♥"));
+    EXPECT_EQ(card_text(401), QStringLiteral("J♠"));
+    EXPECT_EQ(card_text(0), QString());
+}
+
+TEST(CoupCsv, ReadsTheFirstVersionsRowsAndWritesThemWhole)
+{
+    const auto first_version = [](const CoupRecord& r) {
+        QByteArray row = coup_csv::row(r);
+        for (int drop = 0; drop < 2; ++drop)
+            row.truncate(row.lastIndexOf(','));
+        return row + '\n';
+    };
+    CoupLog log;
+    const QByteArray old = coup_csv::first_header() + first_version(sample(1, 1, true)) +
+                           first_version(sample(1, 2, false));
+    log.load(old);
+    ASSERT_EQ(log.records().size(), 2u);
+    const auto write = log.pendingWrite();
+    ASSERT_TRUE(write);
+    EXPECT_TRUE(write->whole) << "the log takes today's header once";
+    EXPECT_EQ(write->bytes,
+              coup_csv::header() + coup_csv::row(sample(1, 1, true)) + coup_csv::row(sample(1, 2, false)));
 }
 
 TEST(CoupCsv, RowsReadBackAsWritten)
@@ -76,6 +109,8 @@ TEST(CoupCsv, RefusesRowsItDidNotWrite)
         QByteArray(good).replace("1,1000,0,2000", "2,1000,0,2000"),
         QByteArray(good).replace(",10000,", ",-10000,"),
         QByteArray(good).replace("1,1,12", "0,1,12"),
+        QByteArray(good).replace("2♣ K♦", "2♣ K♠"),
+        QByteArray(good).replace("2♣ K♦", ""),
     };
     for (const QByteArray& line : bad)
         EXPECT_FALSE(coup_csv::parse_row(line)) << line.constData();
