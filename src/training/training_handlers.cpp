@@ -117,10 +117,11 @@ std::optional<RankCounts> TForm1::unseenCards()
     if (!training.seenKnown)
         return std::nullopt;
     // No shoe on the table: the next coup comes from a fresh one.
-    if (state.ListBox3.isEmpty())
+    if (cardsLeft() == 0)
         return deck_rank_counts(kDecksPerShoe);
     const RankCounts unseen = unseen_counts(training.seen);
-    if (!unseen_fits_shoe(unseen, state.ListBox3)) {
+    // The service's shoe is not on this machine: the cards seen alone give the unseen ones.
+    if (!state.ListBox3.isEmpty() && !unseen_fits_shoe(unseen, state.ListBox3)) {
         training.seenKnown = false;
         return std::nullopt;
     }
