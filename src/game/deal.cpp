@@ -40,10 +40,11 @@ void TForm1::Button1Click()
     // Every card field is written, dealt or 0; on a damaged entry the cards dealt before it stay.
     Coup coup;
     if (dealtByService()) {
-        // A coup the service did not deal as it should stops the game, with no card shown.
-        if (!dealServedCoup(coup))
+        // A coup the service did not deal as it should stops the game, with no card on the table.
+        const bool dealt = dealServedCoup(coup);
+        store_cards(state, dealt ? coup : Coup{});
+        if (!dealt)
             return;
-        store_cards(state, coup);
     } else {
         run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); },
                          [&] { store_cards(state, coup); });
