@@ -11,9 +11,13 @@
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "storage/file_io.h"
+#include "storage/game_files.h"
+#include "storage/ini_file.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 const QString kPreviousReleaseShoe = QStringLiteral(
@@ -267,8 +271,22 @@ void TForm1::continueServedShoe()
 // service reveals it, after the next new shoe.
 void TForm1::retireServedShoe()
 {
-    if (state.servedShoe > 0)
-        retired_.push_back({state.servedShoe, state.servedCommit, state.servedCut, state.servedShown});
+    RetiredShoe shoe{state.servedShoe, state.servedCommit, state.servedCut, state.servedShown};
+    // A new game resets before anything is restored: the shoe it abandons is the saved one.
+    if (shoe.number <= 0 && dealtByService()) {
+        try {
+            const IniFile saved(gameFile(game_files::kStateFile), game_files::kStateSection);
+            shoe = {saved.readInteger(QStringLiteral("shoe"), 0), saved.readString(QStringLiteral("shoe_commit"), {}),
+                    saved.readInteger(QStringLiteral("shoe_cut"), -1),
+                    saved.readString(QStringLiteral("shoe_shown"), {})};
+        } catch (const std::exception&) {
+            shoe.number = 0;  // a state file that cannot be read names no shoe to check
+        }
+    }
+    const bool known = std::any_of(retired_.begin(), retired_.end(),
+                                   [&](const RetiredShoe& each) { return each.number == shoe.number; });
+    if (shoe.number > 0 && !known)
+        retired_.push_back(shoe);
     state.servedShoe = 0;
     state.servedCoups = 0;
     state.servedLeft = 0;

@@ -216,3 +216,20 @@ TEST_F(ServedShoe, TheRechargeIsTheServicesDecision)
     ASSERT_FALSE(desktop.infos().isEmpty());
     EXPECT_TRUE(desktop.infos().last().startsWith(QStringLiteral("재충전이 되지 않았습니다.")));
 }
+
+TEST_F(ServedShoe, ANewGameChecksTheShoeTheSavedGameAbandons)
+{
+    startShoe();
+    playCoup();  // saved with the coup
+    // The next start knows the shoe only from the saved game; a new game resets and deals.
+    s.servedShoe = 0;
+    s.servedShown.clear();
+    form.reset_but_mycashClick();
+    form.openfClick();
+    form.Button1Click();
+    EXPECT_EQ(asked("/shoe_new.php"), 2);
+    ASSERT_EQ(asked("/shoe_reveal.php"), 1);
+    ASSERT_FALSE(form.training.shoeChecks.isEmpty());
+    EXPECT_TRUE(form.training.shoeChecks.first().startsWith(QStringLiteral("슈 1 검증됨")))
+        << form.training.shoeChecks.first().toStdString();
+}
