@@ -5,6 +5,7 @@
 #include "game/payout.h"
 #include "game/shoe.h"
 #include "game/shoe_check.h"
+#include "scripted_server.h"
 #include "service/requests.h"
 
 #include <QCryptographicHash>
@@ -24,6 +25,22 @@ FakeDealer::FakeDealer(qint32 bankroll, unsigned seed) : bankroll(bankroll), see
 std::function<QString(Request, const QStringList&)> FakeDealer::answerer()
 {
     return [this](Request request, const QStringList& values) { return answer(request, values); };
+}
+
+void FakeDealer::serveOn(ScriptedServer& server)
+{
+    for (Request request : {Request::member_a, Request::shoe_new, Request::shoe_cut, Request::coup_deal,
+                            Request::shoe_state, Request::shoe_reveal, Request::recharge}) {
+        server.script(requestForm(request).path.toStdString(),
+                      ScriptedServer::computed([this, request](const std::map<std::string, std::string>& query) {
+                          QStringList values;
+                          for (const QString& key : requestForm(request).keys) {
+                              const auto found = query.find(key.toStdString());
+                              values.append(found == query.end() ? QString() : QString::fromStdString(found->second));
+                          }
+                          return answer(request, values).toStdString();
+                      }));
+    }
 }
 
 int FakeDealer::nextCard()

@@ -9,6 +9,7 @@
 #include <vector>
 
 enum class Request;
+class ScriptedServer;
 
 // The service's side of dealing, in process, for tests through TForm1: it holds the member's
 // shoe, commits to it, cuts, burns, deals and settles each coup and reveals finished shoes as
@@ -20,6 +21,8 @@ public:
     // For TForm1::answerMemberRequest; this dealer must outlive it.
     std::function<QString(Request, const QStringList&)> answerer();
     QString answer(Request request, const QStringList& values);
+    // Answers the member's game coins and the dealing requests on `server` (on its thread).
+    void serveOn(ScriptedServer& server);
 
     qint32 bankroll;  // the member's game coins as the service holds them
     qint32 rechargeAmount = 1000000;
