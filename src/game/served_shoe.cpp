@@ -285,7 +285,8 @@ void TForm1::retireServedShoe()
     }
     const bool known = std::any_of(retired_.begin(), retired_.end(),
                                    [&](const RetiredShoe& each) { return each.number == shoe.number; });
-    if (shoe.number > 0 && !known)
+    // A shoe abandoned before its cut showed no card: the service keeps nothing of it to reveal.
+    if (shoe.number > 0 && shoe.cut >= 0 && !known)
         retired_.push_back(shoe);
     state.servedShoe = 0;
     state.servedCoups = 0;

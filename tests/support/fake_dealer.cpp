@@ -108,7 +108,7 @@ QString FakeDealer::answer(Request request, const QStringList& values)
     case Request::shoe_reveal: {
         const qint32 number = values.value(2).toInt();
         const auto found = shoes_.find(number);
-        if (found == shoes_.end() || (number == shoe && left >= 7))
+        if (found == shoes_.end() || found->second.cutPosition < 0 || (number == shoe && left >= 7))
             return QStringLiteral("잘못된 요청입니다.");
         return QStringLiteral("ok\nshoe=%1\nsalt=%2\norder=%3\ncut=%4\n")
             .arg(number)
