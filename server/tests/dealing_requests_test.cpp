@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -497,6 +498,26 @@ TEST_F(Dealing, TwoHostsDealAlternateCoupsOfOneShoe)
     table->use(&other);
     table->newShoe(0);
     table->checkRevealed(shoe);
+}
+
+TEST(DealingSettings, TheLocalServiceIsMadeWithoutRechargeHours)
+{
+    TempFolder folder;
+    const std::string data = (folder.path() / "data").string();
+    std::string output;
+    EXPECT_EQ(
+        run_tool({"init", "--data", data, "--public-url", "http://127.0.0.1:1", "--recharge-hours", "25h"}, &output), 2)
+        << output;
+    ASSERT_EQ(run_tool({"init", "--data", data, "--public-url", "http://127.0.0.1:1", "--password-cost", "minimum",
+                        "--recharge-hours", "0"},
+                       &output),
+              0)
+        << output;
+    std::ifstream in(folder.path() / "data" / "service.conf");
+    std::stringstream settings;
+    settings << in.rdbuf();
+    EXPECT_NE(settings.str().find("\nrecharge_hours = 0\n"), std::string::npos) << settings.str();
+    EXPECT_NE(settings.str().find("\ncoup_days = 30\n"), std::string::npos);
 }
 
 }  // namespace
