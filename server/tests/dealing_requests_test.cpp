@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -394,6 +395,20 @@ TEST_F(DealingWithoutRechargeHours, TheLocalServiceRechargesWheneverTheCoinsRunO
         EXPECT_EQ(table->ask("/recharge.php"), "ok\nbankroll=1000000\n");
     }
     EXPECT_EQ(table->ask("/recharge.php"), words::kRechargeRefused);
+    // Asked at once from several clients, the coins run out once and are recharged once.
+    spendDownTo(0);
+    if (HasFatalFailure())
+        return;
+    std::vector<std::thread> askers;
+    std::vector<std::string> answers(6);
+    for (int i = 0; i < 6; ++i)
+        askers.emplace_back(
+            [&, i] { answers[std::size_t(i)] = table->ask("/recharge.php", {}, "127.0.0." + std::to_string(i + 1)); });
+    for (auto& asker : askers)
+        asker.join();
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "ok\nbankroll=1000000\n"), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), words::kRechargeRefused), 5);
+    EXPECT_EQ(table->gameCoins(), 1000000);
 }
 
 class DealingRecordOfNoDays : public Dealing {
