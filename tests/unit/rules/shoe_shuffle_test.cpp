@@ -87,6 +87,24 @@ TEST(ShoeShuffle, GivesThePinnedShoesCardForCard)
               (std::vector<int>{27, 403, 32, 14, 41, 20, 203, 27, 46, 103, 38, 41, 44, 12, 25, 34}));
 }
 
+TEST(ShoeShuffle, AnotherSourceOfTheSameIndicesGivesTheSameOrder)
+{
+    for (int cards : {1, kDeckSize, kShoeSize, 24 * kDeckSize}) {
+        SCOPED_TRACE(cards);
+        ShoeShuffle fromGenerator, fromSource;
+        Mt19937Block a(68001), b(68001);
+        int draws = 0;
+        const auto expected = fromGenerator.order(cards, a);
+        const auto order = fromSource.order(cards, [&](std::uint32_t n) {
+            ++draws;
+            return random_below(b, n);
+        });
+        EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()));
+        EXPECT_EQ(draws, 4 * cards - 1);  // the return pass takes its first card without a draw
+        EXPECT_EQ(a(), b());
+    }
+}
+
 TEST(ShoeShuffle, MovesEveryCardOncePerPassAndStopsWhereAMoveThrows)
 {
     ShoeShuffle shuffle;
