@@ -233,3 +233,24 @@ TEST_F(ServedShoe, ANewGameChecksTheShoeTheSavedGameAbandons)
     EXPECT_TRUE(form.training.shoeChecks.first().startsWith(QStringLiteral("슈 1 검증됨")))
         << form.training.shoeChecks.first().toStdString();
 }
+
+TEST_F(ServedShoe, TheCutSendsTheSliderAndShowsTheAnsweredCardsWithTheSamePauses)
+{
+    form.Button1Click();
+    ASSERT_TRUE(s.Panel44);
+    EXPECT_TRUE(s.ListBox3.isEmpty()) << "no shoe of the table's own";
+    form.setCutPoint(100);
+    desktop.pauses = 0;
+    form.BitBtn2Click();
+    EXPECT_EQ(desktop.pauses, 28);
+    EXPECT_TRUE(s.SpeedButton2);
+    // The first card and the burnt ones are the order's from place 100 × 416 / 501 = 83.
+    const QStringList shown = s.servedShown.split(u' ');
+    ASSERT_EQ(shown.size(), dealer.dealt);
+    for (int i = 0; i < dealer.dealt; ++i)
+        EXPECT_EQ(shown[i].toInt(), dealer.order[std::size_t(83 + i)]) << i;
+    EXPECT_EQ(form.training.seen.size(), dealer.dealt);
+    for (int j = 0; j < 11; ++j)
+        EXPECT_EQ(s.burn1_11[std::size_t(j)].visible, j < dealer.dealt) << j;
+    EXPECT_EQ(s.Label4, QStringLiteral("416"));
+}
