@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 const QString kPreviousReleaseShoe = QStringLiteral(
@@ -54,6 +55,50 @@ QString joined(const QList<int>& codes)
     for (int code : codes)
         words.append(QString::number(code));
     return words.join(u' ');
+}
+
+// card1..card6 as answered ("24 103 0 31 20 45"): six codes, 0 only for a third card.
+std::optional<std::array<int, 6>> answered_cards(const QString& text)
+{
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() != 6)
+        return std::nullopt;
+    std::array<int, 6> cards{};
+    for (int i = 0; i < 6; ++i) {
+        bool number = false;
+        const int code = words[i].toInt(&number);
+        const bool third = i == 2 || i == 5;
+        if (!number || !(is_card_code(code) || (third && code == 0)))
+            return std::nullopt;
+        cards[std::size_t(i)] = code;
+    }
+    return cards;
+}
+
+// The cards in dealing order: card1, card4, card2, card5, then the third cards drawn.
+QList<int> dealing_order(const std::array<int, 6>& cards)
+{
+    QList<int> order;
+    for (std::size_t slot : {0u, 3u, 1u, 4u, 2u, 5u})
+        if (cards[slot] != 0)
+            order.append(cards[slot]);
+    return order;
+}
+
+// Deals the answered cards again by the third-card rules into `coup`, in dealing order: true
+// when the rules give each card the place the service gave it.
+bool dealt_by_the_rules(const std::array<int, 6>& cards, Coup& coup)
+{
+    const QList<int> order = dealing_order(cards);
+    qsizetype next = 0;
+    bool ranOut = false;
+    deal_coup(
+        [&] {
+            ranOut = ranOut || next >= order.size();
+            return ranOut ? 0 : order[next++];
+        },
+        coup);
+    return !ranOut && next == order.size() && coup.cards == cards;
 }
 
 bool is_hex_digest(const QString& text)
@@ -153,63 +198,38 @@ std::optional<TForm1::BurnCards> TForm1::askCut()
     return BurnCards{first->first(), *burnt};
 }
 
-// Coup number servedCoups + 1 with the seven bets on the table; the cards must follow the
-// third-card rules from the answered dealing order. False when the game stopped.
+// Coup number servedCoups + 1 with the seven bets on the table. False when the game stopped.
 bool TForm1::dealServedCoup(Coup& coup)
 {
     const qint32 number = state.servedCoups + 1;
-    const QStringList values{
-        QString::number(state.servedShoe), QString::number(number),       QString::number(state.p1cash),
-        QString::number(state.b1cash),     QString::number(state.p2cash), QString::number(state.b2cash),
-        QString::number(state.p3cash),     QString::number(state.b3cash), QString::number(state.picture_cash)};
-    QStringList all{memberId(), memberPassword()};
-    all.append(values);
-    QString answer = askMemberRequest(Request::coup_deal, all);
+    QStringList values{memberId(), memberPassword(), QString::number(state.servedShoe), QString::number(number)};
+    for (qint32 stake :
+         {state.p1cash, state.b1cash, state.p2cash, state.b2cash, state.p3cash, state.b3cash, state.picture_cash})
+        values.append(QString::number(stake));
+    QString answer = askMemberRequest(Request::coup_deal, values);
     // An answer lost on the way is asked once more: the service answers a coup it has dealt
     // again, with the same cards and bankroll, and debits nothing twice.
     if (answer.isEmpty())
-        answer = askMemberRequest(Request::coup_deal, all);
+        answer = askMemberRequest(Request::coup_deal, values);
     const auto fields = ok_fields(answer);
     if (!fields) {
         stopGame(answer);
         return false;
     }
-    const auto shoe = number_field(*fields, QStringLiteral("shoe"));
-    const auto answered = number_field(*fields, QStringLiteral("coup"));
-    const QStringList words = fields->value(QStringLiteral("cards")).split(u' ', Qt::SkipEmptyParts);
+    const auto cards = answered_cards(fields->value(QStringLiteral("cards")));
     const auto bankroll = number_field(*fields, QStringLiteral("bankroll"));
     const auto left = number_field(*fields, QStringLiteral("left"));
-    Coup told;
-    bool cards = words.size() == 6;
-    for (int i = 0; cards && i < 6; ++i) {
-        told.cards[std::size_t(i)] = words[i].toInt(&cards);
-        cards = cards &&
-                (told.cards[std::size_t(i)] == 0 ? i == 2 || i == 5 : is_card_code(told.cards[std::size_t(i)]));
-    }
-    if (shoe != state.servedShoe || answered != number || !cards || !bankroll || !left) {
-        stopGame({});
-        return false;
-    }
-    // The answered cards in dealing order, dealt again here by the third-card rules.
-    QList<int> order;
-    for (std::size_t slot : {0u, 3u, 1u, 4u, 2u, 5u})
-        if (told.cards[slot] != 0)
-            order.append(told.cards[slot]);
-    qsizetype next = 0;
-    bool ranOut = false;
-    deal_coup(
-        [&] {
-            ranOut = ranOut || next >= order.size();
-            return ranOut ? 0 : order[next++];
-        },
-        coup);
-    if (ranOut || next != order.size() || coup.cards != told.cards || *left != state.servedLeft - order.size()) {
+    const bool agrees = number_field(*fields, QStringLiteral("shoe")) == state.servedShoe &&
+                        number_field(*fields, QStringLiteral("coup")) == number && cards && bankroll && left &&
+                        *left == state.servedLeft - dealing_order(*cards).size() && dealt_by_the_rules(*cards, coup);
+    if (!agrees) {
         stopGame({});
         return false;
     }
     state.servedCoups = number;
     state.servedLeft = *left;
-    state.servedShown += (state.servedShown.isEmpty() ? QString() : QStringLiteral(" ")) + joined(order);
+    state.servedShown += (state.servedShown.isEmpty() ? QString() : QStringLiteral(" ")) +
+                         joined(dealing_order(*cards));
     servedBankroll_ = *bankroll;
     return true;
 }

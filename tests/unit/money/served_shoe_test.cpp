@@ -2,6 +2,7 @@
 // the new shoe, the cut, every coup and the recharge are the service's, the table must reach
 // its bankroll, and a revealed shoe is checked against its commitment.
 #include "fake_dealer.h"
+#include "service/requests.h"
 #include "storage/ini_file.h"
 #include "storage/list_file.h"
 #include "table_fixture.h"
@@ -253,4 +254,33 @@ TEST_F(ServedShoe, TheCutSendsTheSliderAndShowsTheAnsweredCardsWithTheSamePauses
     for (int j = 0; j < 11; ++j)
         EXPECT_EQ(s.burn1_11[std::size_t(j)].visible, j < dealer.dealt) << j;
     EXPECT_EQ(s.Label4, QStringLiteral("416"));
+}
+
+TEST_F(ServedShoe, AThirdCardOnTheWrongSideStopsTheGame)
+{
+    startShoe();
+    // The service's answer gives the one third card drawn to the other side.
+    bool moved = false;
+    form.answerMemberRequest = [&](Request request, const QStringList& values) {
+        QString answer = dealer.answer(request, values);
+        if (request != Request::coup_deal)
+            return answer;
+        QStringList lines = answer.split(u'\n');
+        for (QString& line : lines) {
+            if (!line.startsWith(QStringLiteral("cards=")))
+                continue;
+            QStringList cards = line.mid(6).split(u' ');
+            if ((cards[2] == u'0') != (cards[5] == u'0')) {
+                cards.swapItemsAt(2, 5);
+                moved = true;
+            }
+            line = QStringLiteral("cards=") + cards.join(u' ');
+        }
+        return lines.join(u'\n');
+    };
+    for (int coup = 0; coup < 40 && !moved; ++coup)
+        playCoup(0);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(s.closeRequested);
+    EXPECT_EQ(s.card1, 0);
 }
