@@ -4,6 +4,7 @@
 #include "app/errors.h"
 #include "app/number_text.h"
 #include "app/tform1.h"
+#include "contract.h"
 #include "game/burn.h"
 #include "game/coup.h"
 #include "game/coup_fields.h"
@@ -99,6 +100,18 @@ bool dealt_by_the_rules(const std::array<int, 6>& cards, Coup& coup)
         },
         coup);
     return !ranOut && next == order.size() && coup.cards == cards;
+}
+
+// Why the service refused a recharge, in its own words; other text (an error page may repeat
+// the request) is not shown.
+QString recharge_refusal(const QString& answer)
+{
+    const QString said = withoutLineBreaks(answer).trimmed();
+    for (const char* word : {tovix_contract::words::kRechargeRefused, tovix_contract::words::kRechargeTooSoon,
+                             tovix_contract::words::kCredentials})
+        if (said == QString::fromUtf8(word))
+            return said;
+    return {};
 }
 
 bool is_hex_digest(const QString& text)
@@ -249,7 +262,7 @@ void TForm1::askRecharge()
     const auto fields = ok_fields(answer);
     const auto bankroll = fields ? number_field(*fields, QStringLiteral("bankroll")) : std::nullopt;
     if (!bankroll) {
-        desktop.showMessage(kRechargeRefused + withoutLineBreaks(answer).left(80));
+        desktop.showMessage(kRechargeRefused + recharge_refusal(answer));
         offerRecharge();
         return;
     }

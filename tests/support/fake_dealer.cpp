@@ -1,5 +1,7 @@
 #include "fake_dealer.h"
 
+#include "contract.h"
+
 #include "game/burn.h"
 #include "game/coup.h"
 #include "game/payout.h"
@@ -117,7 +119,7 @@ QString FakeDealer::answer(Request request, const QStringList& values)
     }
     case Request::recharge:
         if (bankroll >= rechargeAmount)
-            return QStringLiteral("잘못된 요청입니다.");
+            return QString::fromUtf8(tovix_contract::words::kRechargeRefused);
         bankroll = rechargeAmount;
         return QStringLiteral("ok\nbankroll=%1\n").arg(bankroll);
     default: return QStringLiteral("ok");

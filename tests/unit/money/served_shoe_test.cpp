@@ -1,6 +1,7 @@
 // A signed-in member's table against a service that holds the shoe (an in-process dealer):
 // the new shoe, the cut, every coup and the recharge are the service's, the table must reach
 // its bankroll, and a revealed shoe is checked against its commitment.
+#include "contract.h"
 #include "fake_dealer.h"
 #include "service/requests.h"
 #include "storage/ini_file.h"
@@ -215,7 +216,8 @@ TEST_F(ServedShoe, TheRechargeIsTheServicesDecision)
     EXPECT_EQ(s.mycash, 1000000);
     EXPECT_FALSE(s.closeRequested);
     ASSERT_FALSE(desktop.infos().isEmpty());
-    EXPECT_TRUE(desktop.infos().last().startsWith(QStringLiteral("재충전이 되지 않았습니다.")));
+    EXPECT_EQ(desktop.infos().last(), QStringLiteral("재충전이 되지 않았습니다. ") +
+                                          QString::fromUtf8(tovix_contract::words::kRechargeRefused));
 }
 
 TEST_F(ServedShoe, ANewGameChecksTheShoeTheSavedGameAbandons)
