@@ -286,3 +286,24 @@ TEST_F(ServedShoe, AThirdCardOnTheWrongSideStopsTheGame)
     EXPECT_TRUE(s.closeRequested);
     EXPECT_EQ(s.card1, 0);
 }
+
+TEST_F(ServedShoe, AShoeDealtToItsEndIsReplacedRevealedAndVerified)
+{
+    startShoe();
+    bool lastGameShown = false;
+    int coups = 0;
+    while (asked("/shoe_new.php") == 1 && coups < 120 && !s.closeRequested) {
+        lastGameShown = lastGameShown || s.last_game;
+        playCoup(1000);
+        ++coups;
+    }
+    ASSERT_FALSE(s.closeRequested) << desktop.infos().join(u'\n').toStdString();
+    EXPECT_TRUE(lastGameShown);
+    EXPECT_LT(dealer.coups, coups) << "the deal at the end replaced the shoe instead of dealing";
+    EXPECT_TRUE(s.Panel44);
+    ASSERT_EQ(asked("/shoe_reveal.php"), 1);
+    EXPECT_TRUE(form.training.shoeChecks.first().startsWith(QStringLiteral("슈 1 검증됨")));
+    // The bet of the deal that found the end was never sent: the new shoe's restore takes the
+    // service's coins, that bet included.
+    EXPECT_EQ(s.mycash, dealer.bankroll);
+}
