@@ -96,6 +96,17 @@ TEST_F(ServedGameplay, ThreeCoupsDealtByTheServiceEndWithTheServiceTheTableAndTh
     EXPECT_EQ(service.queries("/shoe_cut.php").size(), 1);
     EXPECT_EQ(service.queries("/coup_deal.php").size(), 3);
     EXPECT_TRUE(service.queries("/point_a.php").isEmpty());
+
+    // Ctrl+F8 abandons the shoe; the next deal's new shoe reveals it, and 기록 says it was kept.
+    program->form.run(&TForm1::remove_screenClick);
+    program->form.run(&TForm1::Button1Click);
+    program->form.run(&TForm1::trainingButtonClick);
+    program->form.trainingTabChanged(3);  // 기록
+    program->window.sync();
+    QTest::qWait(kPaintMs);
+    const auto* summary = qobject_cast<const QLabel*>(find(QStringLiteral("coupSummary")));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("슈 1 검증됨"))) << summary->text().toStdString();
 }
 
 // The same against the real tovix-service: its coins and its coup record agree with the table.
