@@ -207,6 +207,8 @@ void TForm1::saveTraining()
                      {QStringLiteral("calls_missed"), QString::number(training.calls.missed)}};
     if (training.strategyLastSettings)
         values.append(strategy_values(*training.strategyLastSettings));
+    if (!training.shoeChecks.isEmpty())
+        values.append({QStringLiteral("shoe_check"), training.shoeChecks.first()});
     writeGameFile(kTrainingFile, ini_text::with_values({}, kTrainingSection, values));
     saveDrill();
 }
@@ -254,6 +256,8 @@ void TForm1::loadTraining()
         training.calls.right = std::max(number("calls_right", 0), 0);
         training.calls.wrong = std::max(number("calls_wrong", 0), 0);
         training.calls.missed = std::max(number("calls_missed", 0), 0);
+        const QString check = ini_text::value(text, kTrainingSection, QStringLiteral("shoe_check")).value_or(QString());
+        training.shoeChecks = check.isEmpty() ? QStringList{} : QStringList{check};
         training.strategyLastSettings = strategy_settings_of(text);
         ++training.strategySettingsLoaded;
     } catch (const TovixError& error) {

@@ -164,6 +164,12 @@ TEST_F(ServedShoe, EachShoeIsCheckedOnceTheServiceRevealsIt)
         EXPECT_TRUE(std::any_of(evidence.begin(), evidence.end(), [&](const QString& line) {
             return line.startsWith(QLatin1String(start));
         })) << start;
+
+    // The last check is kept with the game and shown again at the next start.
+    playCoup();
+    TForm1 next(desktop, form.gameFolder());
+    next.openfClick();
+    EXPECT_EQ(next.training.shoeChecks, QStringList{form.training.shoeChecks.first()});
 }
 
 TEST_F(ServedShoe, AContinuedGameKeepsTheServicesShoeOnlyAsItWasSaved)
