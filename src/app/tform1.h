@@ -310,7 +310,7 @@ private:
     void openBetting();
     // The cards the shoe still deals: the table's own, or the service's count.
     qsizetype cardsLeft() const;
-    // What the first card's burn shows: the first card, then where each further card comes from.
+    // What the service's cut opens: the first card and the burnt cards, in the order taken.
     struct BurnCards {
         int first = 0;
         QList<int> burnt;

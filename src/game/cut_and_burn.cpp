@@ -73,7 +73,7 @@ void TForm1::BitBtn1Click()
         stepPause();
     }
     if (served)
-        return;
+        return;  // the service trims its shoe's back itself
     auto rng = newGenerator();
     trim_shoe_back(state.ListBox3, rng);
 }
