@@ -56,8 +56,7 @@ inline constexpr const char* kShort = "잔액이 부족합니다.";
 inline constexpr const char* kOverLimit = "받는 쪽 잔액이 한도를 넘게 됩니다.";
 inline constexpr const char* kUnknownReceiver = "받는 지갑주소가 없습니다.";
 inline constexpr const char* kSameWallet = "보내는 지갑과 받는 지갑이 같습니다.";
-inline constexpr const char* kImpossibleReport = "보고거부: 나올 수 없는 보유금입니다.";
-inline constexpr const char* kReportsSuspended = "보고거부: 이 회원의 보고는 정지되었습니다. 운영자에게 문의해 주세요.";
+inline constexpr const char* kImpossibleReport = "보고거부: 서비스가 가진 보유금과 다릅니다.";
 inline constexpr const char* kIdInvalid = "아이디는 이메일주소여야 하고 너무 길면 안 됩니다.";
 inline constexpr const char* kIdTaken = "이미 가입되어있는 이메일주소입니다.";
 inline constexpr const char* kPasswordRule = "암호가 규칙에 맞지 않습니다.";
@@ -66,6 +65,15 @@ inline constexpr const char* kTooMany = "요청이 너무 많습니다. 잠시 �
 inline constexpr const char* kBusy = "서비스가 바쁩니다. 잠시 후 다시 시도해 주세요.";
 inline constexpr const char* kTableRunning =
     "게임이 진행중인 동안에는 지갑과 게임코인 사이의 이동이 불가합니다. 게임을 마친 뒤 잠시 후 다시 시도해 주세요.";
+inline constexpr const char* kBetLimits = "배팅금액이 테이블의 최소배팅이나 한도에 맞지 않습니다.";
+inline constexpr const char* kBankrollFull = "이 배팅으로는 보유금이 한도를 넘을 수 있습니다.";
+inline constexpr const char* kShoeState = "지금의 슈에서는 할 수 없는 요청입니다. 새 슈로 다시 시작해 주세요.";
+inline constexpr const char* kCoupNumber = "순서에 맞지 않는 게임 번호입니다.";
+inline constexpr const char* kCoupChanged = "이미 진행된 게임의 배팅과 다릅니다.";
+inline constexpr const char* kNotRevealed = "아직 진행중인 슈는 공개할 수 없습니다.";
+inline constexpr const char* kRechargeRefused =
+    "재충전할 수 없습니다: 보유금이 재충전 금액보다 적고 지갑이 비어 있을 때만 재충전됩니다.";
+inline constexpr const char* kRechargeTooSoon = "재충전은 정해진 시간에 한 번만 됩니다. 나중에 다시 시도해 주세요.";
 }  // namespace words
 
 }  // namespace tovix_contract

@@ -28,7 +28,8 @@ std::string trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string settings_text(const std::string& publicUrl, const std::string& passwordCost, const std::string& database)
+std::string settings_text(const std::string& publicUrl, const std::string& passwordCost, const std::string& database,
+                          std::int64_t rechargeHours)
 {
     return "# tovix-service settings; a later line overrides an earlier one.\n"
            "public_url = " +
@@ -59,8 +60,14 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "password_changes_per_address_hour = 20\n"
            "# registrations and password changes are refused at once while this many hashings wait\n"
            "hash_queue_limit = 2\n"
-           "# a member's moves between wallet and game coins wait this long after the table's last report\n"
+           "# a member's moves between wallet and game coins wait this long after the table's last coup\n"
            "table_active_seconds = 120\n"
+           "# hours between two recharges of one member (0: whenever the game coins run out)\n"
+           "recharge_hours = " +
+           std::to_string(rechargeHours) +
+           "\n"
+           "# days each coup stays on the record (tovix-service member coups)\n"
+           "coup_days = 30\n"
            "# addresses of the proxies in front (e.g. 127.0.0.1 for nginx on this host), separated by\n"
            "# blanks; only their X-Forwarded-For names the client. Empty: no proxy is trusted\n"
            "trusted_proxy =\n"
@@ -158,15 +165,15 @@ void write_new_file(const fs::path& path, const std::string& content)
         throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
-void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost,
-                        const std::string& database) const
+void DataFolder::create(const std::string& publicUrl, const std::string& passwordCost, const std::string& database,
+                        std::int64_t rechargeHours) const
 {
     // Rights are narrowed only on a folder made here, never on one the operator already had.
     if (fs::create_directories(root_))
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(spool());
     if (!fs::exists(settingsFile()))
-        write_new_file(settingsFile(), settings_text(publicUrl, passwordCost, database));
+        write_new_file(settingsFile(), settings_text(publicUrl, passwordCost, database, rechargeHours));
     if (!fs::exists(configurationText()))
         write_new_file(configurationText(), configuration_text(publicUrl));
     if (!fs::exists(secretKeyFile())) {
@@ -229,6 +236,10 @@ Settings DataFolder::readSettings() const
             settings.hashQueueLimit = int(std::min<std::int64_t>(to_integer(value, file, line), 100000));
         else if (key == "table_active_seconds")
             settings.tableActiveSeconds = to_integer(value, file, line);
+        else if (key == "recharge_hours")
+            settings.rechargeHours = in_range(value, file, line, 0, 24 * 366);
+        else if (key == "coup_days")
+            settings.coupDays = in_range(value, file, line, 0, 36600);
         else if (key == "database")
             settings.database = value;
         else if (key == "verified_password_seconds")

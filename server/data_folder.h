@@ -28,6 +28,8 @@ struct Settings {
     int passwordChangesPerAddressHour = 20;
     int hashQueueLimit = 2;
     std::int64_t tableActiveSeconds = 120;
+    std::int64_t rechargeHours = 24;  // a member's recharges are at least this far apart
+    std::int64_t coupDays = 30;       // how long each coup stays on the record
     // The HTTP side.
     std::vector<std::string> trustedProxies;  // canonical addresses whose X-Forwarded-For is believed
     int connectionsPerAddress = 64;
@@ -65,7 +67,9 @@ public:
 
     // Creates what is missing (folder, settings, configuration text, key, spool); keeps what is there.
     // `database`: empty for SQLite in the folder, or a postgresql:// address.
-    void create(const std::string& publicUrl, const std::string& passwordCost, const std::string& database = "") const;
+    // `rechargeHours`: the recharge_hours setting of a new settings file.
+    void create(const std::string& publicUrl, const std::string& passwordCost, const std::string& database = "",
+                std::int64_t rechargeHours = 24) const;
     // Throws std::runtime_error naming the file and line of a bad setting.
     Settings readSettings() const;
     // The key behind the hashes of password-change codes; 32 bytes.

@@ -1,4 +1,4 @@
-// tovix-service: the web service of the game. Commands: init, serve, member show|grant|unsuspend, migrate.
+// tovix-service: the web service of the game. Commands: init, serve, member show|grant|coups, migrate.
 #include "data_folder.h"
 #include "http_server.h"
 #include "open_store.h"
@@ -25,11 +25,11 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  tovix-service init --data DIR --public-url URL [--password-cost interactive|moderate|minimum]\n"
-    "                     [--database postgresql://USER@HOST:PORT/DB]\n"
+    "                     [--database postgresql://USER@HOST:PORT/DB] [--recharge-hours HOURS]\n"
     "  tovix-service serve --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
     "  tovix-service member show --data DIR --id ID\n"
     "  tovix-service member grant --data DIR --id ID --wallet COINS\n"
-    "  tovix-service member unsuspend --data DIR --id ID\n"
+    "  tovix-service member coups --data DIR --id ID [--last N]\n"
     "  tovix-service migrate --from-sqlite DIR --database postgresql://USER@HOST:PORT/DB\n";
 
 struct UsageError : std::runtime_error {
@@ -73,7 +73,8 @@ std::string checked_public_url(std::string url)
 
 int init(const std::vector<std::string>& args)
 {
-    const auto found = options(args, 1, {"--data", "--public-url", "--password-cost", "--database"});
+    const auto found = options(args, 1,
+                               {"--data", "--public-url", "--password-cost", "--database", "--recharge-hours"});
     const DataFolder folder(required(found, "--data"));
     const std::string cost = found.count("--password-cost") ? found.at("--password-cost") : "interactive";
     if (cost != "interactive" && cost != "moderate" && cost != "minimum")
@@ -81,7 +82,14 @@ int init(const std::vector<std::string>& args)
     const std::string database = found.count("--database") ? found.at("--database") : "";
     if (!database.empty() && !valid_database_uri(database))
         throw UsageError("--database must be a postgresql://USER@HOST:PORT/DB address without blanks");
-    folder.create(checked_public_url(required(found, "--public-url")), cost, database);
+    std::int64_t rechargeHours = 24;
+    if (found.count("--recharge-hours")) {
+        const auto hours = parse_coins(found.at("--recharge-hours"));
+        if (!hours || *hours > 24 * 366)
+            throw UsageError("--recharge-hours must be a whole number from 0 to 8784");
+        rechargeHours = *hours;
+    }
+    folder.create(checked_public_url(required(found, "--public-url")), cost, database, rechargeHours);
     const Settings settings = folder.readSettings();
     if (settings.database != database)
         throw std::runtime_error(folder.settingsFile().string() + " already names another database");
@@ -119,19 +127,49 @@ int serve_command(const std::vector<std::string>& args)
     return serve(folder, serveOptions);
 }
 
+void print_coups(Store& store, const std::string& id, const std::map<std::string, std::string>& found)
+{
+    int last = 50;
+    if (found.count("--last")) {
+        const auto n = parse_amount(found.at("--last"));
+        if (!n || *n > 1000000)
+            throw UsageError("--last must be a whole number from 1 to 1000000");
+        last = int(*n);
+    }
+    if (!store.findMember(id))
+        throw std::runtime_error("no member " + id);
+    const auto coups = store.coups(id, last);
+    std::cout << "coups of " << id << ", oldest first (cards: card1..card6; bets and returns: Player, Banker, "
+              << "Tie, Super 6, Player Pair, Banker Pair, Picture):\n";
+    for (const CoupRecord& coup : coups)
+        std::cout << coup_line(coup);
+    if (coups.empty())
+        std::cout << "no coups on the record\n";
+}
+
 int member_command(const std::vector<std::string>& args)
 {
-    if (args.size() < 2 || (args[1] != "show" && args[1] != "grant" && args[1] != "unsuspend"))
-        throw UsageError("member needs show, grant or unsuspend");
+    // unsuspend lifted a suspension of bankroll reports, which no longer exists: kept, so
+    // operators' scripts still run, and it only shows the member.
+    const std::vector<std::string> commands{"show", "grant", "coups", "unsuspend"};
+    if (args.size() < 2 || std::find(commands.begin(), commands.end(), args[1]) == commands.end())
+        throw UsageError("member needs show, grant or coups");
     const bool grant = args[1] == "grant";
-    const auto found = options(
-        args, 2,
-        grant ? std::vector<std::string>{"--data", "--id", "--wallet"} : std::vector<std::string>{"--data", "--id"});
+    std::vector<std::string> allowed{"--data", "--id"};
+    if (grant)
+        allowed.push_back("--wallet");
+    if (args[1] == "coups")
+        allowed.push_back("--last");
+    const auto found = options(args, 2, allowed);
     const DataFolder folder(required(found, "--data"));
     if (!std::filesystem::exists(folder.settingsFile()))
         throw std::runtime_error(folder.root().string() + " is not a data folder; run tovix-service init first");
     const auto store = open_store(folder, folder.readSettings());
     const std::string id = lower_ascii(required(found, "--id"));
+    if (args[1] == "coups") {
+        print_coups(*store, id, found);
+        return 0;
+    }
     if (grant) {
         const auto amount = parse_amount(required(found, "--wallet"));
         if (!amount)
@@ -142,18 +180,20 @@ int member_command(const std::vector<std::string>& args)
         if (refusal != Refusal::none)
             throw std::runtime_error("the wallet would pass 2147483647 coins; nothing granted");
     }
-    // Lifting a suspension also starts the member's luck record afresh.
-    if (args[1] == "unsuspend" && !store->unsuspendReports(id))
-        throw std::runtime_error("no member " + id);
     const auto member = store->findMember(id);
     if (!member)
         throw std::runtime_error("no member " + id);
+    const auto shoe = store->newestShoe(id);
     std::cout << "id: " << member->id << "\n"
               << "game coins: " << member->balances.game << "\n"
               << "wallet coins: " << member->balances.wallet << "\n"
               << "grade: " << grade(member->balances.staked) << "\n"
               << "wallet address: " << member->walletAddress << "\n"
-              << "reports: " << (store->luckRecord(id).suspended ? "suspended" : "allowed") << "\n";
+              << "shoe: "
+              << (shoe ? std::to_string(shoe->number) + " (" + std::to_string(shoe->coups) + " coups, " +
+                             std::to_string(shoe->left()) + " cards left)"
+                       : std::string("none"))
+              << "\n";
     return 0;
 }
 

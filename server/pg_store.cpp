@@ -5,7 +5,6 @@
 #include <sodium.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -79,6 +78,34 @@ CREATE TABLE play(
   largest_stake BIGINT NOT NULL DEFAULT 0,
   suspended BIGINT NOT NULL DEFAULT 0,
   reported_at BIGINT NOT NULL DEFAULT 0);
+)sql"},
+    {3, R"sql(
+CREATE TABLE shoes(
+  member TEXT NOT NULL,
+  number BIGINT NOT NULL,
+  card_order TEXT NOT NULL,
+  salt TEXT NOT NULL,
+  commitment TEXT NOT NULL,
+  cut INTEGER NOT NULL DEFAULT -1,
+  usable INTEGER NOT NULL DEFAULT 0,
+  next_card INTEGER NOT NULL DEFAULT 0,
+  coups INTEGER NOT NULL DEFAULT 0,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY(member, number));
+CREATE INDEX shoes_by_time ON shoes(created_at);
+CREATE TABLE coups(
+  member TEXT NOT NULL,
+  shoe BIGINT NOT NULL,
+  coup INTEGER NOT NULL,
+  cards TEXT NOT NULL,
+  bets TEXT NOT NULL,
+  returns TEXT NOT NULL,
+  bankroll BIGINT NOT NULL,
+  left_after INTEGER NOT NULL,
+  at BIGINT NOT NULL,
+  PRIMARY KEY(member, shoe, coup));
+CREATE INDEX coups_by_time ON coups(at);
+ALTER TABLE play ADD COLUMN recharged_at BIGINT NOT NULL DEFAULT 0;
 )sql"},
 };
 
@@ -235,32 +262,68 @@ int PgStore::schemaVersion()
 
 namespace {
 
-Play read_play(PgConnection& db, const std::string& id)
+// When the member's table last dealt a coup, or the last recharge (seconds; 0 for never).
+std::int64_t play_time(PgConnection& db, const std::string& id, const char* column)
 {
-    const PgResult row = db.exec(
-        "SELECT staked, returned, stake_squares::text, largest_stake, suspended, reported_at FROM play "
-        "WHERE member = $1",
-        {id});
-    Play play;
-    if (row.rows() > 0) {
-        play.luck = {row.integer(0, 0), row.integer(0, 1), std::stod(row.text(0, 2)), row.integer(0, 3),
-                     row.integer(0, 4) != 0};
-        play.reportedAt = row.integer(0, 5);
-    }
-    return play;
+    const PgResult row = db.exec(std::string("SELECT ") + column + " FROM play WHERE member = $1", {id});
+    return row.rows() > 0 ? row.integer(0, 0) : 0;
 }
 
-void write_play(PgConnection& db, const std::string& id, const Play& play)
+void write_play_time(PgConnection& db, const std::string& id, const char* column, std::int64_t at)
 {
-    char squares[32];
-    std::snprintf(squares, sizeof squares, "%.17g", play.luck.stakeSquares);
-    db.exec(
-        "INSERT INTO play(member, staked, returned, stake_squares, largest_stake, suspended, reported_at) "
-        "VALUES ($1, $2, $3, $4::double precision, $5, $6, $7) ON CONFLICT (member) DO UPDATE SET "
-        "staked = excluded.staked, returned = excluded.returned, stake_squares = excluded.stake_squares, "
-        "largest_stake = excluded.largest_stake, suspended = excluded.suspended, reported_at = excluded.reported_at",
-        {id, play.luck.staked, play.luck.returned, std::string(squares), play.luck.largestStake,
-         std::int64_t{play.luck.suspended}, play.reportedAt});
+    db.exec(std::string("INSERT INTO play(member, ") + column +
+                ") VALUES ($1, $2) ON CONFLICT (member) DO UPDATE SET " + column + " = excluded." + column,
+            {id, at});
+}
+
+constexpr const char* kShoeColumns =
+    "SELECT number, card_order, salt, commitment, cut, usable, next_card, coups, created_at FROM shoes ";
+
+std::optional<ShoeRecord> first_shoe(const PgResult& result)
+{
+    if (result.rows() == 0)
+        return std::nullopt;
+    ShoeRecord shoe;
+    shoe.number = result.integer(0, 0);
+    auto order = parse_codes(result.text(0, 1));
+    if (!order || order->empty())
+        throw StoreError("a stored shoe's order is damaged");
+    shoe.order = std::move(*order);
+    shoe.salt = result.text(0, 2);
+    shoe.commitment = result.text(0, 3);
+    shoe.cut = int(result.integer(0, 4));
+    shoe.usable = int(result.integer(0, 5));
+    shoe.next = int(result.integer(0, 6));
+    shoe.coups = int(result.integer(0, 7));
+    shoe.createdAt = result.integer(0, 8);
+    return shoe;
+}
+
+std::optional<ShoeRecord> newest_shoe(PgConnection& db, const std::string& id)
+{
+    return first_shoe(db.exec(std::string(kShoeColumns) + "WHERE member = $1 ORDER BY number DESC LIMIT 1", {id}));
+}
+
+void write_shoe_progress(PgConnection& db, const std::string& id, const ShoeRecord& shoe)
+{
+    db.exec("UPDATE shoes SET cut = $1, usable = $2, next_card = $3, coups = $4 WHERE member = $5 AND number = $6",
+            {std::int64_t{shoe.cut}, std::int64_t{shoe.usable}, std::int64_t{shoe.next}, std::int64_t{shoe.coups}, id,
+             shoe.number});
+}
+
+constexpr const char* kCoupColumns = "SELECT shoe, coup, cards, bets, returns, bankroll, left_after, at FROM coups ";
+
+CoupRecord coup_at(const PgResult& result, int row)
+{
+    CoupRecord coup;
+    coup.shoe = result.integer(row, 0);
+    coup.coup = int(result.integer(row, 1));
+    if (!read_coup_texts(coup, {result.text(row, 2), result.text(row, 3), result.text(row, 4)}))
+        throw StoreError("a stored coup is damaged");
+    coup.bankroll = result.integer(row, 5);
+    coup.left = int(result.integer(row, 6));
+    coup.at = result.integer(row, 7);
+    return coup;
 }
 
 // Applies a code check to the stored code and answers it; the caller holds the transaction.
@@ -333,8 +396,8 @@ Refusal PgStore::moveCoins(const std::string& id, MoveKind kind, std::int64_t am
             refusal = Refusal::unknown_member;
             return;
         }
-        // The member's row is locked, so a report on another host waits or has already written.
-        if (kind != MoveKind::grant_wallet && read_play(db, id).reportedAt > now - tableActiveSeconds) {
+        // The member's row is locked, so a coup on another host waits or has already written.
+        if (kind != MoveKind::grant_wallet && play_time(db, id, "reported_at") > now - tableActiveSeconds) {
             refusal = Refusal::table_running;
             return;
         }
@@ -376,47 +439,157 @@ Refusal PgStore::transfer(const std::string& id, const std::string& from, const 
     return refusal;
 }
 
-Refusal PgStore::reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
-                                const TableLimits& limits, std::int64_t now)
+Refusal PgStore::addShoe(const std::string& id, ShoeRecord& shoe)
 {
     Refusal refusal = Refusal::none;
     transaction([&](PgConnection& db) {
+        // The member's row is the lock: one shoe after another, whichever host makes them.
+        if (!lock_member(db, id)) {
+            refusal = Refusal::unknown_member;
+            return;
+        }
+        const auto newest = newest_shoe(db, id);
+        shoe.number = newest ? newest->number + 1 : 1;
+        // A shoe never cut showed no card: nothing of it is left to check.
+        db.exec("DELETE FROM shoes WHERE member = $1 AND cut < 0", {id});
+        db.exec(
+            "INSERT INTO shoes(member, number, card_order, salt, commitment, cut, usable, next_card, coups, "
+            "created_at) "
+            "VALUES ($1, $2, $3, $4, $5, -1, 0, 0, 0, $6)",
+            {id, shoe.number, codes_text(shoe.order), shoe.salt, shoe.commitment, shoe.createdAt});
+    });
+    return refusal;
+}
+
+Refusal PgStore::cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe)
+{
+    Refusal refusal = Refusal::none;
+    transaction([&](PgConnection& db) {
+        refusal = Refusal::shoe_state;
+        if (!lock_member(db, id))
+            return;
+        auto newest = newest_shoe(db, id);
+        if (!newest || newest->number != number)
+            return;
+        if (!newest->isCut()) {
+            cut_shoe(*newest, cut);
+            write_shoe_progress(db, id, *newest);
+        }
+        shoe = std::move(*newest);
+        refusal = Refusal::none;
+    });
+    return refusal;
+}
+
+Refusal PgStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
+                          const TableLimits& limits, std::int64_t now, CoupRecord& record)
+{
+    Refusal refusal = Refusal::none;
+    transaction([&](PgConnection& db) {
+        // Two requests of one member, on one host or two, deal one after the other.
         const auto member = lock_member(db, id);
         if (!member) {
             refusal = Refusal::unknown_member;
             return;
         }
-        const ReportPlan plan = plan_report(member->balances, read_play(db, id), bankroll, change, limits, now);
-        if (plan.writePlay)
-            write_play(db, id, plan.play);
+        std::optional<CoupRecord> stored;
+        const PgResult row = db.exec(std::string(kCoupColumns) + "WHERE member = $1 AND shoe = $2 AND coup = $3",
+                                     {id, shoe, coup});
+        if (row.rows() > 0)
+            stored = coup_at(row, 0);
+        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : newest_shoe(db, id), stored, shoe,
+                                        coup, bets, limits, now);
         refusal = plan.refusal;
         if (refusal != Refusal::none)
             return;
-        write_balances(db, id, plan.result.after);
-        write_move(db, id, plan.result.recharge ? "recharge" : "report", change, plan.result.after, now);
+        record = plan.record;
+        if (plan.repeat)
+            return;
+        // The coup, the shoe, the coins and the table's activity in one statement: one round trip.
+        const CoupTexts texts = coup_texts(record);
+        const ShoeRecord& after = plan.shoeAfter;
+        db.exec(
+            "WITH shoe AS (UPDATE shoes SET next_card = $10, coups = $11 WHERE member = $1 AND number = $2), "
+            "coup AS (INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)), "
+            "coins AS (UPDATE members SET game_coins = $7, staked = $12 WHERE id = $1) "
+            "INSERT INTO play(member, reported_at) VALUES ($1, $9) "
+            "ON CONFLICT (member) DO UPDATE SET reported_at = excluded.reported_at",
+            {id, record.shoe, std::int64_t{record.coup}, texts.cards, texts.bets, texts.returns, record.bankroll,
+             std::int64_t{record.left}, now, std::int64_t{after.next}, std::int64_t{after.coups}, plan.after.staked});
     });
     return refusal;
 }
 
-LuckRecord PgStore::luckRecord(const std::string& id)
+std::optional<ShoeRecord> PgStore::newestShoe(const std::string& id)
 {
-    LuckRecord luck;
-    read([&](PgConnection& db) { luck = read_play(db, id).luck; });
-    return luck;
+    std::optional<ShoeRecord> shoe;
+    read([&](PgConnection& db) { shoe = newest_shoe(db, id); });
+    return shoe;
 }
 
-bool PgStore::unsuspendReports(const std::string& id)
+std::optional<ShoeRecord> PgStore::findShoe(const std::string& id, std::int64_t number, std::int64_t& newestNumber)
 {
-    bool found = false;
+    std::optional<ShoeRecord> shoe;
+    read([&](PgConnection& db) {
+        shoe = first_shoe(db.exec(std::string(kShoeColumns) + "WHERE member = $1 AND number = $2", {id, number}));
+        newestNumber = db.exec("SELECT COALESCE(max(number), 0) FROM shoes WHERE member = $1", {id}).integer(0, 0);
+    });
+    return shoe;
+}
+
+Refusal PgStore::recharge(const std::string& id, const TableLimits& limits, std::int64_t intervalSeconds,
+                          std::int64_t now, std::int64_t& bankroll)
+{
+    Refusal refusal = Refusal::none;
     transaction([&](PgConnection& db) {
-        found = lock_member(db, id).has_value();
-        if (!found)
+        // Locked, so two hosts asked at once recharge once.
+        const auto member = lock_member(db, id);
+        if (!member) {
+            refusal = Refusal::unknown_member;
             return;
-        Play play = read_play(db, id);
-        play.luck = LuckRecord{};
-        write_play(db, id, play);
+        }
+        const RechargePlan plan = plan_recharge(member->balances, play_time(db, id, "recharged_at"), limits,
+                                                intervalSeconds, now);
+        refusal = plan.refusal;
+        if (refusal != Refusal::none)
+            return;
+        write_balances(db, id, plan.after);
+        write_move(db, id, "recharge", plan.after.game - member->balances.game, plan.after, now);
+        write_play_time(db, id, "recharged_at", now);
+        bankroll = plan.after.game;
+    });
+    return refusal;
+}
+
+std::vector<CoupRecord> PgStore::coups(const std::string& id, int limit)
+{
+    std::vector<CoupRecord> found;
+    read([&](PgConnection& db) {
+        found.clear();
+        const PgResult rows = db.exec(
+            std::string(kCoupColumns) + "WHERE member = $1 ORDER BY shoe DESC, coup DESC LIMIT $2",
+            {id, std::int64_t{limit}});
+        for (int row = rows.rows() - 1; row >= 0; --row)
+            found.push_back(coup_at(rows, row));
     });
     return found;
+}
+
+int PgStore::removeOldRecords(std::int64_t before, int batch)
+{
+    int removed = 0;
+    transaction([&](PgConnection& db) {
+        removed = db.exec("DELETE FROM coups WHERE ctid IN (SELECT ctid FROM coups WHERE at < $1 LIMIT $2)",
+                          {before, std::int64_t{batch}})
+                      .changed();
+        removed += db.exec(
+                         "DELETE FROM shoes WHERE ctid IN (SELECT ctid FROM shoes AS s WHERE created_at < $1 AND "
+                         "number < (SELECT max(number) FROM shoes AS t WHERE t.member = s.member) LIMIT $2)",
+                         {before, std::int64_t{batch}})
+                       .changed();
+    });
+    return removed;
 }
 
 std::vector<TransferLine> PgStore::historyLines(const char* sql, const std::string& address, int limit)

@@ -1,7 +1,6 @@
 #include "rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tovix_service {
 
@@ -125,56 +124,6 @@ TransferResult transfer_coins(std::int64_t senderWallet, std::int64_t receiverWa
     if (receiverWallet > kMaxCoins - amount)
         return {Refusal::over_limit, senderWallet, receiverWallet};
     return {Refusal::none, senderWallet - amount, receiverWallet + amount};
-}
-
-ReportResult bankroll_report(const Balances& before, std::int64_t bankroll, std::int64_t change,
-                             const TableLimits& limits)
-{
-    ReportResult result{Refusal::impossible_report, before, false};
-    if (bankroll < 0 || bankroll > kMaxCoins || change < 0 || change > kMaxCoins)
-        return result;
-    if (change == 0 && bankroll == limits.recharge && limits.recharge > 0 && before.game < limits.recharge &&
-        before.wallet == 0) {
-        result = {Refusal::none, before, true};
-        result.after.game = bankroll;
-        return result;
-    }
-    if (bankroll > before.game + change)
-        return result;
-    // What left the bankroll besides the credit was staked: S - (B - L).
-    const std::int64_t stake = before.game - bankroll + change;
-    const auto most = tovix_contract::largest_return_for_stake(stake, limits.maxbet, limits.maxbet2);
-    if (!most || change > *most)
-        return result;
-    result.refusal = Refusal::none;
-    result.after.game = bankroll;
-    result.after.staked = std::min(before.staked + stake, std::int64_t{1} << 62);
-    result.stake = stake;
-    return result;
-}
-
-LuckRecord with_coup(const LuckRecord& record, std::int64_t stake, std::int64_t returned)
-{
-    LuckRecord next = record;
-    next.staked += stake;
-    next.returned += returned;
-    next.stakeSquares += double(stake) * double(stake);
-    next.largestStake = std::max(next.largestStake, stake);
-    return next;
-}
-
-double luck_allowance(const LuckRecord& record)
-{
-    constexpr double kDeviations = 6;
-    constexpr double kLargestGainPerCoin = double(tovix_contract::kSuper6Return - 1);
-    return kDeviations * (kLargestReturnDeviation * std::sqrt(record.stakeSquares) +
-                          kLargestGainPerCoin * double(record.largestStake));
-}
-
-bool beyond_chance(const LuckRecord& record)
-{
-    // Every box returns less than its stake on average, so an even game is the honest ceiling.
-    return double(record.returned - record.staked) > luck_allowance(record);
 }
 
 std::int64_t sign_in_delay(std::int64_t failures, const SignInPolicy& policy)

@@ -32,19 +32,26 @@ enum class Refusal {
     none,
     short_of_coins,     // the paying balance is smaller than the amount
     over_limit,         // the receiving balance would pass kMaxCoins
-    impossible_report,  // no coup within the table limits gives this bankroll
+    impossible_report,  // a reported bankroll that is not the one the service holds
     same_wallet,        // sender and receiver address are the same
     unknown_receiver,   // no member holds the receiving address
     not_owner,          // the sending address is not the member's own
     unknown_member,
-    reports_suspended,  // the member's claimed results lie beyond chance
-    table_running,      // the member's table reported a moment ago
+    table_running,      // the member's table dealt a coup a moment ago
+    bet_limits,         // a box below the minimum bet or above its limit
+    bankroll_full,      // the coup could take the game coins beyond kMaxCoins
+    shoe_state,         // not the member's current shoe, not cut yet, or at its end
+    coup_number,        // not the next coup of the shoe
+    coup_changed,       // a coup already dealt, asked again with other bets
+    not_revealed,       // a shoe still being dealt
+    recharge_refused,   // game coins at the recharge amount or above, or coins in the wallet
+    recharge_too_soon,  // a recharge within the last recharge_hours
 };
 
 struct Balances {
     std::int64_t game = 0;
     std::int64_t wallet = 0;
-    std::int64_t staked = 0;  // coins staked in all reported coups, for the grade
+    std::int64_t staked = 0;  // coins staked in all coups dealt, for the grade
 };
 
 enum class MoveKind { wallet_to_game, game_to_wallet, grant_wallet };
@@ -70,34 +77,6 @@ struct TableLimits {
     std::int64_t maxbet2 = 1000000;
     std::int64_t recharge = 1000000;
 };
-struct ReportResult {
-    Refusal refusal = Refusal::none;
-    Balances after;
-    bool recharge = false;
-    std::int64_t stake = 0;  // what the coup staked: held - bankroll + change
-};
-// A bankroll report: `bankroll` after a coup that credited `change`, or a recharge. The credit
-// must be one the stake it implies can bring within the table's limits.
-ReportResult bankroll_report(const Balances& before, std::int64_t bankroll, std::int64_t change,
-                             const TableLimits& limits);
-
-// A member's reported coups summed: what was staked and what the coups were said to return.
-struct LuckRecord {
-    std::int64_t staked = 0;
-    std::int64_t returned = 0;
-    double stakeSquares = 0;  // the sum of each coup's stake squared
-    std::int64_t largestStake = 0;
-    bool suspended = false;
-};
-// The record with one more coup.
-LuckRecord with_coup(const LuckRecord& record, std::int64_t stake, std::int64_t returned);
-// The largest standard deviation of one coin's return on any box (a pair: 12x at about 7.5 %).
-inline constexpr double kLargestReturnDeviation = 3.2;
-// The returns may exceed the stakes by six standard deviations of their sum (each coup's stake
-// counted at the largest deviation of any box) plus six of the largest gain one coup could have
-// made (12 per coin staked); more is not luck.
-double luck_allowance(const LuckRecord& record);
-bool beyond_chance(const LuckRecord& record);
 
 // Failed password checks from one address: the first `free` go unhindered, then each doubles
 // the wait before the next check, up to `longestDelay` seconds. Failures are forgotten a day after

@@ -11,6 +11,10 @@ namespace tovix_service {
 namespace {
 
 constexpr int kHistoryLines = 1000;
+// Rows removed by one transaction of the record's sweep, and the pause between two.
+constexpr int kSweepBatch = 500;
+constexpr auto kSweepPause = std::chrono::milliseconds(20);
+constexpr auto kSweepInterval = std::chrono::seconds(60);
 
 // Thrown by a sign-in that may not wait, to hand the whole request to a thread that may.
 struct MustWait {};
@@ -32,11 +36,18 @@ Answer refusal_answer(Refusal refusal)
     case Refusal::short_of_coins: return text(words::kShort);
     case Refusal::over_limit: return text(words::kOverLimit);
     case Refusal::impossible_report: return text(words::kImpossibleReport);
+    case Refusal::bet_limits: return text(words::kBetLimits);
+    case Refusal::bankroll_full: return text(words::kBankrollFull);
+    case Refusal::shoe_state: return text(words::kShoeState);
+    case Refusal::coup_number: return text(words::kCoupNumber);
+    case Refusal::coup_changed: return text(words::kCoupChanged);
+    case Refusal::not_revealed: return text(words::kNotRevealed);
+    case Refusal::recharge_refused: return text(words::kRechargeRefused);
+    case Refusal::recharge_too_soon: return text(words::kRechargeTooSoon);
     case Refusal::same_wallet: return text(words::kSameWallet);
     case Refusal::unknown_receiver: return text(words::kUnknownReceiver);
     case Refusal::not_owner: return text(words::kNotOwner);
     case Refusal::unknown_member: return text(words::kCredentials);
-    case Refusal::reports_suspended: return text(words::kReportsSuspended);
     case Refusal::table_running: return text(words::kTableRunning);
     }
     return text(words::kInternal);
@@ -91,8 +102,40 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
       mailer_(mailer),
       hasher_(settings.passwordCost, settings.hashQueueLimit),
       verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
-      secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey()))
+      secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey())),
+      sweeper_([this] { sweepRecords(); })
 {
+}
+
+Service::~Service()
+{
+    {
+        std::lock_guard lock(sweepMutex_);
+        stopping_ = true;
+    }
+    sweepWake_.notify_all();
+    sweeper_.join();
+}
+
+void Service::sweepRecords()
+{
+    std::unique_lock lock(sweepMutex_);
+    while (!stopping_) {
+        lock.unlock();
+        // Small batches, each its own transaction, so no request waits long behind the sweep.
+        try {
+            const std::int64_t before = unix_now() - settings_.coupDays * 86400;
+            for (int batches = 0; batches < 1000 && store_.removeOldRecords(before, kSweepBatch) > 0; ++batches) {
+                std::unique_lock pause(sweepMutex_);
+                if (sweepWake_.wait_for(pause, kSweepPause, [this] { return stopping_; }))
+                    return;
+            }
+        } catch (const std::exception& error) {
+            std::cerr << "tovix-service: old coups not removed: " << error.what() << std::endl;
+        }
+        lock.lock();
+        sweepWake_.wait_for(lock, kSweepInterval, [this] { return stopping_; });
+    }
 }
 
 const std::vector<Service::Route>& Service::routes()
@@ -110,7 +153,15 @@ const std::vector<Service::Route>& Service::routes()
         {"/member_b.php", {"id", "mqyxx"}, &Service::gradeValue, Work::readsOnly},
         {"/member_c.php", {"id", "mqyxx"}, &Service::walletCoins, Work::readsOnly},
         {"/member_z.php", {"id", "mqyxx"}, &Service::walletAddress, Work::readsOnly},
-        {"/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}, &Service::bankrollReport},
+        {"/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}, &Service::bankrollReport, Work::readsOnly},
+        {"/shoe_new.php", {"id", "mqyxx"}, &Service::newShoe},
+        {"/shoe_cut.php", {"id", "mqyxx", "shoe", "cut"}, &Service::cutShoe},
+        {"/coup_deal.php",
+         {"id", "mqyxx", "shoe", "coup", "p1cash", "b1cash", "p2cash", "b2cash", "p3cash", "b3cash", "picture_cash"},
+         &Service::dealCoup},
+        {"/shoe_state.php", {"id", "mqyxx"}, &Service::shoeState, Work::readsOnly},
+        {"/shoe_reveal.php", {"id", "mqyxx", "shoe"}, &Service::revealShoe, Work::readsOnly},
+        {"/recharge.php", {"id", "mqyxx"}, &Service::recharge},
         {"/tovix_aacc.php", {"id", "mqyxx", "mqyxa"}, &Service::walletToGame},
         {"/tovix_ccaa.php", {"id", "mqyxx", "mqyxc"}, &Service::gameToWallet},
         {"/member_zz.php", {"mqyxz"}, &Service::receiverCheck, Work::readsOnly},
@@ -353,14 +404,90 @@ Answer Service::walletAddress(const Call& v)
 
 Answer Service::bankrollReport(const Call& v)
 {
+    // The service deals every coup, so a report can only agree with the game coins it holds.
     const auto member = signIn(v, 0);
     if (!member)
         return text(words::kCredentials);
     const auto bankroll = parse_coins(v[2]);
-    const auto change = parse_coins(v[3]);
-    if (!bankroll || !change)
+    if (!bankroll || !parse_coins(v[3]) || *bankroll != member->balances.game)
         return text(words::kImpossibleReport);
-    return refusal_answer(store_.reportBankroll(member->id, *bankroll, *change, folder_.tableLimits(), unix_now()));
+    return text("ok");
+}
+
+Answer Service::newShoe(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    // Shuffled before the store is asked, so no lock waits for the shuffle.
+    ShoeRecord shoe = build_shoe(0, unix_now());
+    const Refusal refusal = store_.addShoe(member->id, shoe);
+    return refusal == Refusal::none ? text(new_shoe_answer(shoe)) : refusal_answer(refusal);
+}
+
+Answer Service::cutShoe(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    const auto number = parse_amount(v[2]);
+    const auto cut = parse_coins(v[3]);
+    if (!number || !cut || *cut >= kCutPositions)
+        return text(words::kBadRequest);
+    ShoeRecord shoe;
+    const Refusal refusal = store_.cutShoe(member->id, *number, int(*cut), shoe);
+    return refusal == Refusal::none ? text(cut_answer(shoe)) : refusal_answer(refusal);
+}
+
+Answer Service::dealCoup(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    const auto shoe = parse_amount(v[2]);
+    const auto coup = parse_amount(v[3]);
+    const auto bets = parse_bets({v[4], v[5], v[6], v[7], v[8], v[9], v[10]});
+    if (!shoe || !coup)
+        return text(words::kBadRequest);
+    if (!bets)
+        return text(words::kBetLimits);
+    CoupRecord record;
+    const Refusal refusal = store_.dealCoup(member->id, *shoe, *coup, *bets, folder_.tableLimits(), unix_now(), record);
+    return refusal == Refusal::none ? text(coup_answer(record)) : refusal_answer(refusal);
+}
+
+Answer Service::shoeState(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    return text(state_answer(store_.newestShoe(member->id), member->balances.game));
+}
+
+Answer Service::revealShoe(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    const auto number = parse_amount(v[2]);
+    if (!number)
+        return text(words::kBadRequest);
+    std::int64_t newest = 0;
+    const auto shoe = store_.findShoe(member->id, *number, newest);
+    if (!shoe || !may_reveal(*shoe, newest))
+        return text(words::kNotRevealed);
+    return text(reveal_answer(*shoe));
+}
+
+Answer Service::recharge(const Call& v)
+{
+    const auto member = signIn(v, 0);
+    if (!member)
+        return text(words::kCredentials);
+    std::int64_t bankroll = 0;
+    const Refusal refusal = store_.recharge(member->id, folder_.tableLimits(), settings_.rechargeHours * 3600,
+                                            unix_now(), bankroll);
+    return refusal == Refusal::none ? text("ok\nbankroll=" + std::to_string(bankroll) + "\n") : refusal_answer(refusal);
 }
 
 Answer Service::move(const Call& v, MoveKind kind)

@@ -8,9 +8,12 @@
 #include "query.h"
 #include "store.h"
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tovix_service {
@@ -27,6 +30,9 @@ namespace words = tovix_contract::words;
 class Service {
 public:
     Service(DataFolder folder, const Settings& settings, Store& store, const Mailer& mailer);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
 
     // Answers one GET request: `path` as received, `rawQuery` the text after "?", undecoded;
     // `clientAddress` is the peer's address, or the one a trusted proxy forwarded.
@@ -81,6 +87,12 @@ private:
     Answer sentHistory(const Call& v);
     Answer receivedHistory(const Call& v);
     Answer createTables(const Call&);
+    Answer newShoe(const Call& v);
+    Answer cutShoe(const Call& v);
+    Answer dealCoup(const Call& v);
+    Answer shoeState(const Call& v);
+    Answer revealShoe(const Call& v);
+    Answer recharge(const Call& v);
 
     // The member whose id and password are the call's values at `idAt` and after it, or nullopt
     // (and a failure from the client's address counted).
@@ -92,6 +104,8 @@ private:
                          const std::function<Answer(const Member&)>& act);
     Answer move(const Call& v, MoveKind kind);
     std::string codeHash(const std::string& code) const;
+    // Removes the coups older than coup_days, a small batch at a time, now and every minute.
+    void sweepRecords();
 
     DataFolder folder_;
     Settings settings_;
@@ -100,6 +114,10 @@ private:
     PasswordHasher hasher_;
     VerifiedPasswords verified_;
     std::string secretKey_;
+    std::mutex sweepMutex_;
+    std::condition_variable sweepWake_;
+    bool stopping_ = false;
+    std::thread sweeper_;
 };
 
 // A fresh wallet address from the system's cryptographic generator.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -73,6 +74,34 @@ CREATE TABLE IF NOT EXISTS play(
   largest_stake INTEGER NOT NULL DEFAULT 0,
   suspended INTEGER NOT NULL DEFAULT 0,
   reported_at INTEGER NOT NULL DEFAULT 0);
+)sql"},
+    {3, R"sql(
+CREATE TABLE IF NOT EXISTS shoes(
+  member TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  card_order TEXT NOT NULL,
+  salt TEXT NOT NULL,
+  commitment TEXT NOT NULL,
+  cut INTEGER NOT NULL DEFAULT -1,
+  usable INTEGER NOT NULL DEFAULT 0,
+  next_card INTEGER NOT NULL DEFAULT 0,
+  coups INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY(member, number));
+CREATE INDEX IF NOT EXISTS shoes_by_time ON shoes(created_at);
+CREATE TABLE IF NOT EXISTS coups(
+  member TEXT NOT NULL,
+  shoe INTEGER NOT NULL,
+  coup INTEGER NOT NULL,
+  cards TEXT NOT NULL,
+  bets TEXT NOT NULL,
+  returns TEXT NOT NULL,
+  bankroll INTEGER NOT NULL,
+  left_after INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY(member, shoe, coup));
+CREATE INDEX IF NOT EXISTS coups_by_time ON coups(at);
+ALTER TABLE play ADD COLUMN recharged_at INTEGER NOT NULL DEFAULT 0;
 )sql"},
 };
 
@@ -158,6 +187,30 @@ void execute(sqlite3* db, const char* sql)
         fail(db, "execute");
 }
 
+// The writer's connection, on the writer's thread, keeps its statements prepared: a batch of coups
+// runs each statement many times, and preparing them anew would be most of the writer's work.
+thread_local sqlite3* tl_writer = nullptr;
+struct WriterStatements {
+    std::unordered_map<std::string, sqlite3_stmt*> kept;
+    ~WriterStatements()
+    {
+        for (auto& [sql, statement] : kept)
+            sqlite3_finalize(statement);
+    }
+};
+thread_local WriterStatements tl_writerStatements;
+
+// `sql` prepared on `db`: kept for the next use on the writer's connection, else made for once.
+Statement prepared(sqlite3* db, const std::string& sql)
+{
+    if (db != tl_writer)
+        return Statement(db, sql.c_str());
+    sqlite3_stmt*& kept = tl_writerStatements.kept[sql];
+    if (!kept && sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK)
+        fail(db, "prepare");
+    return Statement(db, kept);
+}
+
 // A write transaction that takes the write lock at once; rolled back unless committed.
 class Transaction {
 public:
@@ -198,14 +251,14 @@ std::optional<Member> read_member(Statement& statement)
 
 std::optional<Member> member_where(sqlite3* db, const char* where, const std::string& value)
 {
-    Statement statement(db, (std::string(kMemberColumns) + where).c_str());
+    Statement statement = prepared(db, (std::string(kMemberColumns) + where).c_str());
     statement.bind(1, value);
     return read_member(statement);
 }
 
 void write_balances(sqlite3* db, const std::string& id, const Balances& balances)
 {
-    Statement(db, "UPDATE members SET game_coins = ?1, wallet_coins = ?2, staked = ?3 WHERE id = ?4")
+    prepared(db, "UPDATE members SET game_coins = ?1, wallet_coins = ?2, staked = ?3 WHERE id = ?4")
         .bind(1, balances.game)
         .bind(2, balances.wallet)
         .bind(3, balances.staked)
@@ -216,9 +269,9 @@ void write_balances(sqlite3* db, const std::string& id, const Balances& balances
 void write_move(sqlite3* db, const std::string& id, const char* kind, std::int64_t amount, const Balances& after,
                 std::int64_t now)
 {
-    Statement(db,
-              "INSERT INTO moves(member, kind, amount, game_after, wallet_after, at) VALUES (?1, ?2, ?3, ?4, "
-              "?5, ?6)")
+    prepared(db,
+             "INSERT INTO moves(member, kind, amount, game_after, wallet_after, at) VALUES (?1, ?2, ?3, ?4, "
+             "?5, ?6)")
         .bind(1, id)
         .bind(2, std::string(kind))
         .bind(3, amount)
@@ -230,42 +283,81 @@ void write_move(sqlite3* db, const std::string& id, const char* kind, std::int64
 
 int schema_version(sqlite3* db)
 {
-    Statement statement(db, "PRAGMA user_version");
+    Statement statement = prepared(db, "PRAGMA user_version");
     return statement.step() ? int(statement.integer(0)) : 0;
 }
 
-Play read_play(sqlite3* db, const std::string& id)
+// When the member's table last dealt a coup, or the last recharge (seconds; 0 for never).
+std::int64_t play_time(sqlite3* db, const std::string& id, const char* sql)
 {
-    Statement statement(
-        db,
-        "SELECT staked, returned, stake_squares, largest_stake, suspended, reported_at FROM play WHERE member = ?1");
-    Play play;
-    if (statement.bind(1, id).step()) {
-        play.luck = {statement.integer(0), statement.integer(1), statement.real(2), statement.integer(3),
-                     statement.integer(4) != 0};
-        play.reportedAt = statement.integer(5);
-    }
-    return play;
+    Statement statement = prepared(db, sql);
+    return statement.bind(1, id).step() ? statement.integer(0) : 0;
 }
 
-void write_play(sqlite3* db, const std::string& id, const Play& play)
+std::int64_t table_active_at(sqlite3* db, const std::string& id)
 {
-    Statement(db,
-              "INSERT OR REPLACE INTO play(member, staked, returned, stake_squares, largest_stake, suspended, "
-              "reported_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+    return play_time(db, id, "SELECT reported_at FROM play WHERE member = ?1");
+}
+
+void write_play_time(sqlite3* db, const std::string& id, const char* column, std::int64_t at)
+{
+    prepared(db, (std::string("INSERT INTO play(member, ") + column +
+                  ") VALUES (?1, ?2) ON CONFLICT(member) DO UPDATE SET " + column + " = excluded." + column)
+                     .c_str())
         .bind(1, id)
-        .bind(2, play.luck.staked)
-        .bind(3, play.luck.returned)
-        .bind(4, play.luck.stakeSquares)
-        .bind(5, play.luck.largestStake)
-        .bind(6, std::int64_t{play.luck.suspended})
-        .bind(7, play.reportedAt)
+        .bind(2, at)
         .step();
+}
+
+constexpr const char* kShoeColumns =
+    "SELECT number, card_order, salt, commitment, cut, usable, next_card, coups, created_at FROM shoes ";
+
+std::optional<ShoeRecord> read_shoe(Statement& statement)
+{
+    if (!statement.step())
+        return std::nullopt;
+    ShoeRecord shoe;
+    shoe.number = statement.integer(0);
+    auto order = parse_codes(statement.text(1));
+    if (!order || order->empty())
+        throw StoreError("a stored shoe's order is damaged");
+    shoe.order = std::move(*order);
+    shoe.salt = statement.text(2);
+    shoe.commitment = statement.text(3);
+    shoe.cut = int(statement.integer(4));
+    shoe.usable = int(statement.integer(5));
+    shoe.next = int(statement.integer(6));
+    shoe.coups = int(statement.integer(7));
+    shoe.createdAt = statement.integer(8);
+    return shoe;
+}
+
+std::optional<ShoeRecord> newest_shoe(sqlite3* db, const std::string& id)
+{
+    Statement statement = prepared(
+        db, (std::string(kShoeColumns) + "WHERE member = ?1 ORDER BY number DESC LIMIT 1").c_str());
+    statement.bind(1, id);
+    return read_shoe(statement);
+}
+
+constexpr const char* kCoupColumns = "SELECT shoe, coup, cards, bets, returns, bankroll, left_after, at FROM coups ";
+
+CoupRecord coup_at(const Statement& statement)
+{
+    CoupRecord coup;
+    coup.shoe = statement.integer(0);
+    coup.coup = int(statement.integer(1));
+    if (!read_coup_texts(coup, {statement.text(2), statement.text(3), statement.text(4)}))
+        throw StoreError("a stored coup is damaged");
+    coup.bankroll = statement.integer(5);
+    coup.left = int(statement.integer(6));
+    coup.at = statement.integer(7);
+    return coup;
 }
 
 std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::string& address, int limit)
 {
-    Statement statement(db, sql);
+    Statement statement = prepared(db, sql);
     statement.bind(1, address).bind(2, std::int64_t{limit});
     std::vector<TransferLine> lines;
     while (statement.step())
@@ -515,7 +607,7 @@ Refusal SqliteStore::moveCoins(const std::string& id, MoveKind kind, std::int64_
         const auto member = member_where(db, "WHERE id = ?1", id);
         if (!member)
             return Refusal::unknown_member;
-        if (kind != MoveKind::grant_wallet && read_play(db, id).reportedAt > now - tableActiveSeconds)
+        if (kind != MoveKind::grant_wallet && table_active_at(db, id) > now - tableActiveSeconds)
             return Refusal::table_running;
         const MoveResult result = move_coins(member->balances, kind, amount);
         if (result.refusal != Refusal::none)
@@ -537,7 +629,7 @@ Refusal SqliteStore::transfer(const std::string& id, const std::string& from, co
             return plan.refusal;
         write_balances(db, sender->id, plan.senderAfter);
         write_balances(db, receiver->id, plan.receiverAfter);
-        Statement(db, "INSERT INTO transfers(sender, receiver, amount, at) VALUES (?1, ?2, ?3, ?4)")
+        prepared(db, "INSERT INTO transfers(sender, receiver, amount, at) VALUES (?1, ?2, ?3, ?4)")
             .bind(1, from)
             .bind(2, to)
             .bind(3, amount)
@@ -547,44 +639,170 @@ Refusal SqliteStore::transfer(const std::string& id, const std::string& from, co
     });
 }
 
-Refusal SqliteStore::reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
-                                    const TableLimits& limits, std::int64_t now)
+Refusal SqliteStore::addShoe(const std::string& id, ShoeRecord& shoe)
 {
-    bool suspended = false;
-    const Refusal refusal = write([&](sqlite3* db) {
+    return write([&](sqlite3* db) {
+        if (!member_where(db, "WHERE id = ?1", id))
+            return Refusal::unknown_member;
+        const auto newest = newest_shoe(db, id);
+        shoe.number = newest ? newest->number + 1 : 1;
+        // A shoe never cut showed no card: nothing of it is left to check.
+        prepared(db, "DELETE FROM shoes WHERE member = ?1 AND cut < 0").bind(1, id).step();
+        prepared(db,
+                 "INSERT INTO shoes(member, number, card_order, salt, commitment, cut, usable, next_card, coups, "
+                 "created_at) VALUES (?1, ?2, ?3, ?4, ?5, -1, 0, 0, 0, ?6)")
+            .bind(1, id)
+            .bind(2, shoe.number)
+            .bind(3, codes_text(shoe.order))
+            .bind(4, shoe.salt)
+            .bind(5, shoe.commitment)
+            .bind(6, shoe.createdAt)
+            .step();
+        return Refusal::none;
+    });
+}
+
+namespace {
+
+void write_shoe_progress(sqlite3* db, const std::string& id, const ShoeRecord& shoe)
+{
+    prepared(db, "UPDATE shoes SET cut = ?1, usable = ?2, next_card = ?3, coups = ?4 WHERE member = ?5 AND number = ?6")
+        .bind(1, std::int64_t{shoe.cut})
+        .bind(2, std::int64_t{shoe.usable})
+        .bind(3, std::int64_t{shoe.next})
+        .bind(4, std::int64_t{shoe.coups})
+        .bind(5, id)
+        .bind(6, shoe.number)
+        .step();
+}
+
+}  // namespace
+
+Refusal SqliteStore::cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe)
+{
+    return write([&](sqlite3* db) {
+        auto newest = newest_shoe(db, id);
+        if (!newest || newest->number != number)
+            return Refusal::shoe_state;
+        if (!newest->isCut()) {
+            cut_shoe(*newest, cut);
+            write_shoe_progress(db, id, *newest);
+        }
+        shoe = std::move(*newest);
+        return Refusal::none;
+    });
+}
+
+Refusal SqliteStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
+                              const TableLimits& limits, std::int64_t now, CoupRecord& record)
+{
+    return write([&](sqlite3* db) {
         const auto member = member_where(db, "WHERE id = ?1", id);
         if (!member)
             return Refusal::unknown_member;
-        const ReportPlan plan = plan_report(member->balances, read_play(db, id), bankroll, change, limits, now);
-        if (plan.writePlay)
-            write_play(db, id, plan.play);
-        // A refusal rolls back what this move wrote; a new suspension must stay.
-        suspended = plan.refusal == Refusal::reports_suspended && plan.writePlay;
+        std::optional<CoupRecord> stored;
+        {
+            Statement statement = prepared(
+                db, (std::string(kCoupColumns) + "WHERE member = ?1 AND shoe = ?2 AND coup = ?3").c_str());
+            if (statement.bind(1, id).bind(2, shoe).bind(3, coup).step())
+                stored = coup_at(statement);
+        }
+        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : newest_shoe(db, id), stored, shoe,
+                                        coup, bets, limits, now);
         if (plan.refusal != Refusal::none)
-            return suspended ? Refusal::none : plan.refusal;
-        write_balances(db, id, plan.result.after);
-        write_move(db, id, plan.result.recharge ? "recharge" : "report", change, plan.result.after, now);
+            return plan.refusal;
+        record = plan.record;
+        if (plan.repeat)
+            return Refusal::none;
+        write_shoe_progress(db, id, plan.shoeAfter);
+        const CoupTexts texts = coup_texts(record);
+        prepared(db,
+                 "INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+            .bind(1, id)
+            .bind(2, record.shoe)
+            .bind(3, std::int64_t{record.coup})
+            .bind(4, texts.cards)
+            .bind(5, texts.bets)
+            .bind(6, texts.returns)
+            .bind(7, record.bankroll)
+            .bind(8, std::int64_t{record.left})
+            .bind(9, now)
+            .step();
+        write_balances(db, id, plan.after);
+        write_play_time(db, id, "reported_at", now);
         return Refusal::none;
     });
-    return refusal == Refusal::none && suspended ? Refusal::reports_suspended : refusal;
 }
 
-LuckRecord SqliteStore::luckRecord(const std::string& id)
+std::optional<ShoeRecord> SqliteStore::newestShoe(const std::string& id)
+{
+    Lease lease(*this, Lease::Use::mayShare);
+    return newest_shoe(lease.db(), id);
+}
+
+std::optional<ShoeRecord> SqliteStore::findShoe(const std::string& id, std::int64_t number, std::int64_t& newestNumber)
 {
     Lease lease(*this);
-    return read_play(lease.db(), id).luck;
+    Statement statement(lease.db(), (std::string(kShoeColumns) + "WHERE member = ?1 AND number = ?2").c_str());
+    auto shoe = read_shoe(statement.bind(1, id).bind(2, number));
+    const auto newest = newest_shoe(lease.db(), id);
+    newestNumber = newest ? newest->number : 0;
+    return shoe;
 }
 
-bool SqliteStore::unsuspendReports(const std::string& id)
+Refusal SqliteStore::recharge(const std::string& id, const TableLimits& limits, std::int64_t intervalSeconds,
+                              std::int64_t now, std::int64_t& bankroll)
 {
     return write([&](sqlite3* db) {
-               if (!member_where(db, "WHERE id = ?1", id))
-                   return Refusal::unknown_member;
-               Play play = read_play(db, id);
-               play.luck = LuckRecord{};
-               write_play(db, id, play);
-               return Refusal::none;
-           }) == Refusal::none;
+        const auto member = member_where(db, "WHERE id = ?1", id);
+        if (!member)
+            return Refusal::unknown_member;
+        const RechargePlan plan = plan_recharge(member->balances,
+                                                play_time(db, id, "SELECT recharged_at FROM play WHERE member = ?1"),
+                                                limits, intervalSeconds, now);
+        if (plan.refusal != Refusal::none)
+            return plan.refusal;
+        write_balances(db, id, plan.after);
+        write_move(db, id, "recharge", plan.after.game - member->balances.game, plan.after, now);
+        write_play_time(db, id, "recharged_at", now);
+        bankroll = plan.after.game;
+        return Refusal::none;
+    });
+}
+
+std::vector<CoupRecord> SqliteStore::coups(const std::string& id, int limit)
+{
+    Lease lease(*this);
+    Statement statement(
+        lease.db(), (std::string(kCoupColumns) + "WHERE member = ?1 ORDER BY shoe DESC, coup DESC LIMIT ?2").c_str());
+    statement.bind(1, id).bind(2, std::int64_t{limit});
+    std::vector<CoupRecord> found;
+    while (statement.step())
+        found.push_back(coup_at(statement));
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+int SqliteStore::removeOldRecords(std::int64_t before, int batch)
+{
+    int removed = 0;
+    write([&](sqlite3* db) {
+        prepared(db, "DELETE FROM coups WHERE rowid IN (SELECT rowid FROM coups WHERE at < ?1 LIMIT ?2)")
+            .bind(1, before)
+            .bind(2, std::int64_t{batch})
+            .step();
+        removed += sqlite3_changes(db);
+        prepared(db,
+                 "DELETE FROM shoes WHERE rowid IN (SELECT rowid FROM shoes AS s WHERE created_at < ?1 AND number < "
+                 "(SELECT max(number) FROM shoes AS t WHERE t.member = s.member) LIMIT ?2)")
+            .bind(1, before)
+            .bind(2, std::int64_t{batch})
+            .step();
+        removed += sqlite3_changes(db);
+        return Refusal::none;
+    });
+    return removed;
 }
 
 Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
@@ -603,6 +821,7 @@ Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
 
 void SqliteStore::writerLoop()
 {
+    tl_writer = writer_;
     for (;;) {
         std::vector<std::shared_ptr<Job>> batch;
         {
@@ -704,7 +923,7 @@ CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& c
     std::int64_t expiresAt = 0;
     std::int64_t attemptsLeft = 0;
     {
-        Statement code(db, "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = ?1");
+        Statement code = prepared(db, "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = ?1");
         if (!code.bind(1, id).step())
             return CodeCheck::missing;
         stored = code.text(0);
@@ -713,9 +932,9 @@ CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& c
     }
     const CodeDecision decision = check_code(stored, expiresAt, attemptsLeft, codeHash, now);
     if (decision.action == CodeAction::remove)
-        Statement(db, "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
+        prepared(db, "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
     else if (decision.action == CodeAction::spend_attempt)
-        Statement(db, "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1").bind(1, id).step();
+        prepared(db, "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1").bind(1, id).step();
     return decision.check;
 }
 

@@ -48,10 +48,16 @@ public:
                       std::int64_t tableActiveSeconds = 0) override;
     Refusal transfer(const std::string& id, const std::string& from, const std::string& to, std::int64_t amount,
                      std::int64_t now) override;
-    Refusal reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change, const TableLimits& limits,
-                           std::int64_t now) override;
-    LuckRecord luckRecord(const std::string& id) override;
-    bool unsuspendReports(const std::string& id) override;
+    Refusal addShoe(const std::string& id, ShoeRecord& shoe) override;
+    Refusal cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe) override;
+    Refusal dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
+                     const TableLimits& limits, std::int64_t now, CoupRecord& record) override;
+    std::optional<ShoeRecord> newestShoe(const std::string& id) override;
+    std::optional<ShoeRecord> findShoe(const std::string& id, std::int64_t number, std::int64_t& newestNumber) override;
+    Refusal recharge(const std::string& id, const TableLimits& limits, std::int64_t intervalSeconds, std::int64_t now,
+                     std::int64_t& bankroll) override;
+    std::vector<CoupRecord> coups(const std::string& id, int limit) override;
+    int removeOldRecords(std::int64_t before, int batch) override;
     std::vector<TransferLine> sentFrom(const std::string& address, int limit) override;
     std::vector<TransferLine> receivedBy(const std::string& address, int limit) override;
     bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,

@@ -110,14 +110,33 @@ StoreTotals migrate_sqlite_to_postgresql(const DataFolder& from, const std::stri
                      "$3, $4, $5, $6)",
                      {v[0], v[1], v[2], v[3], v[4], v[5]});
              });
-    // Luck records and suspensions hold across hosts, so they move too; short-lived counts do not.
+    // The table's last coup and the last recharge hold across hosts, so they move too; short-lived
+    // counts do not. The columns of the retired luck record move as they are.
     each_row(source.get(),
-             "SELECT member, staked, returned, stake_squares, largest_stake, suspended, reported_at FROM play",
+             "SELECT member, staked, returned, stake_squares, largest_stake, suspended, reported_at, recharged_at "
+             "FROM play",
              [&](const auto& v) {
                  target.exec(
                      "INSERT INTO play(member, staked, returned, stake_squares, largest_stake, suspended, "
-                     "reported_at) VALUES ($1, $2, $3, $4::double precision, $5, $6, $7)",
-                     {v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+                     "reported_at, recharged_at) VALUES ($1, $2, $3, $4::double precision, $5, $6, $7, $8)",
+                     {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+             });
+    // Every member's shoes and coups on the record, so each table goes on with its shoe.
+    each_row(
+        source.get(),
+        "SELECT member, number, card_order, salt, commitment, cut, usable, next_card, coups, created_at FROM shoes",
+        [&](const auto& v) {
+            target.exec(
+                "INSERT INTO shoes(member, number, card_order, salt, commitment, cut, usable, next_card, coups, "
+                "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+        });
+    each_row(source.get(), "SELECT member, shoe, coup, cards, bets, returns, bankroll, left_after, at FROM coups",
+             [&](const auto& v) {
+                 target.exec(
+                     "INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
+                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                     {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
              });
     target.exec("INSERT INTO shared_secrets(name, value) VALUES ('reset_code_key', $1) ON CONFLICT (name) DO NOTHING",
                 {PgParam::bytes(from.secretKey())});

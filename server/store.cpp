@@ -47,31 +47,6 @@ CodeDecision check_code(const std::string& storedHash, std::int64_t expiresAt, s
     return {CodeCheck::wrong, attemptsLeft <= 1 ? CodeAction::remove : CodeAction::spend_attempt};
 }
 
-ReportPlan plan_report(const Balances& before, const Play& play, std::int64_t bankroll, std::int64_t change,
-                       const TableLimits& limits, std::int64_t now)
-{
-    ReportPlan plan{Refusal::none, bankroll_report(before, bankroll, change, limits), play, false};
-    if (play.luck.suspended) {
-        plan.refusal = Refusal::reports_suspended;
-        return plan;
-    }
-    plan.refusal = plan.result.refusal;
-    if (plan.refusal != Refusal::none)
-        return plan;
-    if (!plan.result.recharge)
-        plan.play.luck = with_coup(play.luck, plan.result.stake, change);
-    plan.writePlay = true;
-    if (beyond_chance(plan.play.luck)) {
-        // The suspension is written; the coup's coins are not.
-        plan.play = play;
-        plan.play.luck.suspended = true;
-        plan.refusal = Refusal::reports_suspended;
-        return plan;
-    }
-    plan.play.reportedAt = now;
-    return plan;
-}
-
 const char* move_name(MoveKind kind)
 {
     switch (kind) {

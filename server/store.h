@@ -3,6 +3,7 @@
 // rule inside one transaction with its history rows and is durable when the call returns.
 #pragma once
 
+#include "dealing.h"
 #include "rules.h"
 
 #include <chrono>
@@ -74,22 +75,6 @@ struct CodeDecision {
 CodeDecision check_code(const std::string& storedHash, std::int64_t expiresAt, std::int64_t attemptsLeft,
                         const std::string& codeHash, std::int64_t now);
 
-// A member's play: the luck record and when the table last reported (seconds since the epoch).
-struct Play {
-    LuckRecord luck;
-    std::int64_t reportedAt = 0;
-};
-// What a bankroll report does, the same on every store: with `refusal` none the balances, the
-// move and `play` are written; with a new suspension only `play` is.
-struct ReportPlan {
-    Refusal refusal = Refusal::none;
-    ReportResult result;
-    Play play;
-    bool writePlay = false;
-};
-ReportPlan plan_report(const Balances& before, const Play& play, std::int64_t bankroll, std::int64_t change,
-                       const TableLimits& limits, std::int64_t now);
-
 // The name a coin move has in the moves history.
 const char* move_name(MoveKind kind);
 
@@ -119,20 +104,36 @@ public:
     // False when the id or the wallet address is taken.
     virtual bool addMember(const Member& member) = 0;
 
-    // Refuses a move between wallet and game coins while the member's table reported within the
-    // last `tableActiveSeconds` (a running table would write its bankroll over the move).
+    // Refuses a move between wallet and game coins while the member's table dealt a coup within
+    // the last `tableActiveSeconds` (the coins on the table are the table's until it stops).
     virtual Refusal moveCoins(const std::string& id, MoveKind kind, std::int64_t amount, std::int64_t now,
                               std::int64_t tableActiveSeconds = 0) = 0;
     // Moves wallet coins from the member's own address `from` to `to`.
     virtual Refusal transfer(const std::string& id, const std::string& from, const std::string& to, std::int64_t amount,
                              std::int64_t now) = 0;
-    // Also sums the coup into the member's luck record; a coup that takes the record beyond chance
-    // is refused and suspends the member's reports until an operator lifts it.
-    virtual Refusal reportBankroll(const std::string& id, std::int64_t bankroll, std::int64_t change,
-                                   const TableLimits& limits, std::int64_t now) = 0;
-    virtual LuckRecord luckRecord(const std::string& id) = 0;
-    // Lifts a suspension and starts the member's luck record afresh; false for an unknown member.
-    virtual bool unsuspendReports(const std::string& id) = 0;
+
+    // Stores `shoe` (built beforehand, outside any lock) as the member's newest, numbered one
+    // above the newest before it, whose shoes never cut are dropped. Sets `shoe.number`.
+    virtual Refusal addShoe(const std::string& id, ShoeRecord& shoe) = 0;
+    // Cuts the member's newest shoe `number` at `cut`, unless it is cut already; `shoe` is then
+    // the shoe as stored.
+    virtual Refusal cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe) = 0;
+    // Deals coup `coup` of shoe `shoe` by plan_coup and commits the coup, the shoe, the game
+    // coins, the grade and the table's activity in one transaction; `record` is the answer.
+    virtual Refusal dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
+                             const TableLimits& limits, std::int64_t now, CoupRecord& record) = 0;
+    // The member's newest shoe, and the shoe `number` with the newest number beside it.
+    virtual std::optional<ShoeRecord> newestShoe(const std::string& id) = 0;
+    virtual std::optional<ShoeRecord> findShoe(const std::string& id, std::int64_t number,
+                                               std::int64_t& newestNumber) = 0;
+    // The recharge by plan_recharge, with its move on the history.
+    virtual Refusal recharge(const std::string& id, const TableLimits& limits, std::int64_t intervalSeconds,
+                             std::int64_t now, std::int64_t& bankroll) = 0;
+    // The member's newest `limit` coups, oldest first.
+    virtual std::vector<CoupRecord> coups(const std::string& id, int limit) = 0;
+    // Removes up to `batch` coups dealt before `before` and as many shoes made before it that
+    // are no member's newest; returns how many rows went.
+    virtual int removeOldRecords(std::int64_t before, int batch) = 0;
 
     // Newest first, at most `limit` lines.
     virtual std::vector<TransferLine> sentFrom(const std::string& address, int limit) = 0;

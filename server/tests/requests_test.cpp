@@ -248,43 +248,44 @@ TEST_F(Requests, TransfersWithHistoriesAndEveryRefusal)
                                     .second));
 }
 
-TEST_F(Requests, BankrollReportsRechargeAndGrade)
+TEST_F(Requests, BankrollReportsTakeNothingAndTheGradeCountsTheCoupsStakes)
 {
     join(kId, kPassword);
     const auto report = [&](const std::string& bankroll, const std::string& change) {
         return request("/point_a.php", kId, kPassword, {{"mqyxa", bankroll}, {"levelx", change}});
     };
-    // Recharge of an empty bankroll with an empty wallet.
-    EXPECT_EQ(report("1000000", "0"), "ok");
-    EXPECT_EQ(request("/member_a.php", kId, kPassword), "1000000\n");
-    // Banker 10,000 wins; then a coup whose 15,000 of bets all lose.
-    EXPECT_EQ(report("1010000", "20000"), "ok");
-    EXPECT_EQ(report("995000", "0"), "ok");
-    EXPECT_EQ(request("/member_b.php", kId, kPassword), "25\n");
-
-    const struct {
-        const char* name;
-        const char* bankroll;
-        const char* change;
-    } impossible[] = {
-        {"grew without a credit", "995001", "0"},
-        {"grew by more than the credit", "1100000", "50000"},
-        {"credit beyond any coup", "50000000", "47500001"},
-        {"negative", "-1", "0"},
-        {"beyond 32 bits", "2147483648", "0"},
-        {"not a number", "lots", "0"},
-        {"recharge to another amount", "2000000", "0"},
-    };
-    for (const auto& r : impossible)
-        EXPECT_TRUE(is_failure_word(report(r.bankroll, r.change))) << r.name;
-    EXPECT_EQ(request("/member_a.php", kId, kPassword), "995000\n");
-    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, "wrong#77", {{"mqyxa", "0"}, {"levelx", "0"}})));
-
-    // No recharge while the wallet holds coins.
+    // A member without coins: a report of no coins agrees, a claimed recharge or win does not.
     EXPECT_EQ(report("0", "0"), "ok");
-    grant(kId, 5000);
-    EXPECT_TRUE(is_failure_word(report("1000000", "0")));
+    for (const auto& [bankroll, change] : {std::pair{"1000000", "0"},
+                                           {"40500000", "40500000"},
+                                           {"-1", "0"},
+                                           {"2147483648", "0"},
+                                           {"lots", "0"},
+                                           {"0", "x"}})
+        EXPECT_TRUE(is_failure_word(report(bankroll, change))) << bankroll << " " << change;
+    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, "wrong#77", {{"mqyxa", "0"}, {"levelx", "0"}})));
     EXPECT_EQ(request("/member_a.php", kId, kPassword), "0\n");
+
+    EXPECT_EQ(request("/recharge.php", kId, kPassword), "ok\nbankroll=1000000\n");
+    EXPECT_EQ(report("1000000", "0"), "ok");
+    const std::string shoe = request("/shoe_new.php", kId, kPassword).substr(8, 1);
+    ASSERT_EQ(shoe, "1");
+    ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", shoe}, {"cut", "250"}}).substr(0, 3), "ok\n");
+    const std::string dealt = request("/coup_deal.php", kId, kPassword,
+                                      {{"shoe", shoe},
+                                       {"coup", "1"},
+                                       {"p1cash", "5000"},
+                                       {"b1cash", "20000"},
+                                       {"p2cash", "0"},
+                                       {"b2cash", "0"},
+                                       {"p3cash", "0"},
+                                       {"b3cash", "0"},
+                                       {"picture_cash", "1000"}});
+    ASSERT_EQ(dealt.substr(0, 3), "ok\n") << dealt;
+    EXPECT_EQ(request("/member_b.php", kId, kPassword), "26\n");
+    const std::string held = request("/member_a.php", kId, kPassword);
+    EXPECT_NE(dealt.find("\nbankroll=" + held), std::string::npos) << dealt;
+    EXPECT_EQ(report(held.substr(0, held.size() - 1), "0"), "ok");
 }
 
 TEST_F(Requests, PasswordChangeNeedsTheMailedCode)
@@ -322,13 +323,28 @@ TEST_F(Requests, PasswordChangeNeedsTheMailedCode)
 TEST_F(Requests, TableLimitsComeFromTheConfigurationText)
 {
     join(kId, kPassword);
-    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1000000"}, {"levelx", "0"}}), "ok");
-    // Limits of 1,000 on every box: 7,000 staked, a Banker 6 pays 1,500 + 13,000, the pairs
-    // 24,000, the Picture 9,000.
+    // Minimum bet 100, limits of 1,000 on every box, recharge 500,000.
     std::ofstream(folder.path() / "listbox4.txt")
-        << "tovix\nhttp://127.0.0.1:18420\nnone\n100\n1000\n1000\n1000000\nversion 1.8\nx\ny\n";
-    EXPECT_TRUE(is_failure_word(request("/point_a.php", kId, kPassword, {{"mqyxa", "1040501"}, {"levelx", "47501"}})));
-    EXPECT_EQ(request("/point_a.php", kId, kPassword, {{"mqyxa", "1040500"}, {"levelx", "47500"}}), "ok");
+        << "tovix\nhttp://127.0.0.1:18420\nnone\n100\n1000\n1000\n500000\nversion 1.8\nx\ny\n";
+    EXPECT_EQ(request("/recharge.php", kId, kPassword), "ok\nbankroll=500000\n");
+    ASSERT_EQ(request("/shoe_new.php", kId, kPassword).substr(0, 9), "ok\nshoe=1");
+    ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", "1"}, {"cut", "0"}}).substr(0, 3), "ok\n");
+    const auto coup = [&](const std::string& banker, const std::string& picture) {
+        return request("/coup_deal.php", kId, kPassword,
+                       {{"shoe", "1"},
+                        {"coup", "1"},
+                        {"p1cash", "0"},
+                        {"b1cash", banker},
+                        {"p2cash", "0"},
+                        {"b2cash", "0"},
+                        {"p3cash", "0"},
+                        {"b3cash", "0"},
+                        {"picture_cash", picture}});
+    };
+    EXPECT_TRUE(is_failure_word(coup("1001", "0")));
+    EXPECT_TRUE(is_failure_word(coup("0", "1001")));
+    EXPECT_TRUE(is_failure_word(coup("99", "0")));
+    EXPECT_EQ(coup("1000", "100").substr(0, 3), "ok\n");
     EXPECT_EQ(service->get("/listbox4.txt", {}).substr(0, 6), "tovix\n");
 }
 

@@ -170,24 +170,6 @@ TEST(BankrollReport, LargestReturnOfAStakeWithinTheLimits)
     EXPECT_EQ(tovix_contract::largest_return_for_stake(1000, 1000, 0), 2000);
 }
 
-TEST(LuckGuard, HonestStreaksPassAndAClaimedRunOfBestCoupsIsStopped)
-{
-    // Three Super 6 wins in a row from the very first coup: rare luck, still within chance.
-    LuckRecord lucky;
-    for (int i = 0; i < 3; ++i)
-        lucky = with_coup(lucky, 1000000, 13000000);
-    EXPECT_FALSE(beyond_chance(lucky));
-    // A client claiming the best return of a full table every coup is stopped within a few dozen coups.
-    LuckRecord cheat;
-    int coups = 0;
-    while (!beyond_chance(cheat) && coups < 1000) {
-        cheat = with_coup(cheat, 7000000, 47500000);
-        ++coups;
-    }
-    EXPECT_LT(coups, 40);
-    EXPECT_GT(coups, 3);
-}
-
 TEST(SignInDelay, DoublesAfterTheFreeFailuresUpToTheLongest)
 {
     const SignInPolicy policy{5, 3600};
@@ -195,56 +177,6 @@ TEST(SignInDelay, DoublesAfterTheFreeFailuresUpToTheLongest)
                                                            {10, 16}, {17, 2048}, {18, 3600}, {1000, 3600}};
     for (const auto& [failures, delay] : cases)
         EXPECT_EQ(sign_in_delay(failures, policy), delay) << failures;
-}
-
-TEST(BankrollReport, AcceptsWhatACoupCanGiveAndRefusesTheRest)
-{
-    const TableLimits limits;  // 1,000 / 1,000,000 / 1,000,000, recharge 1,000,000
-    const struct {
-        const char* name;
-        Balances before;
-        std::int64_t bankroll, change;
-        Refusal refusal;
-        std::int64_t game, staked;
-    } cases[] = {
-        {"banker bet of 10,000 wins", {100000, 0, 0}, 110000, 20000, Refusal::none, 110000, 10000},
-        {"every bet lost", {100000, 0, 5}, 90000, 0, Refusal::none, 90000, 10005},
-        {"a coup without a stake", {100000, 0, 0}, 100000, 0, Refusal::none, 100000, 0},
-        {"bankroll grew by more than the credit", {100000, 0, 0}, 130001, 30000, Refusal::impossible_report, 100000, 0},
-        {"credit above any coup's return", {0, 0, 0}, 47500001, 47500001, Refusal::impossible_report, 0, 0},
-        {"the largest return", {7000000, 0, 0}, 47500000, 47500000, Refusal::none, 47500000, 7000000},
-        {"a credit more than its stake can bring",
-         {2000000, 0, 0},
-         47500000,
-         47500000,
-         Refusal::impossible_report,
-         2000000,
-         0},
-        {"a Super 6 win of its whole stake", {2000000, 0, 0}, 2012000, 13000, Refusal::none, 2012000, 1000},
-        {"one coin more than that", {2000000, 0, 0}, 2012001, 13001, Refusal::impossible_report, 2000000, 0},
-        {"negative bankroll", {100, 0, 0}, -1, 0, Refusal::impossible_report, 100, 0},
-        {"bankroll beyond 32 bits", {100, 0, 0}, kMaxCoins + 1, 0, Refusal::impossible_report, 100, 0},
-        {"recharge from below", {999999, 0, 7}, 1000000, 0, Refusal::none, 1000000, 7},
-        {"recharge with coins in the wallet", {0, 5000, 0}, 1000000, 0, Refusal::impossible_report, 0, 0},
-        {"recharge at the amount already", {1000000, 0, 0}, 1000000, 0, Refusal::none, 1000000, 0},
-        {"recharge to another amount", {0, 0, 0}, 2000000, 0, Refusal::impossible_report, 0, 0},
-    };
-    for (const auto& c : cases) {
-        const ReportResult result = bankroll_report(c.before, c.bankroll, c.change, limits);
-        EXPECT_EQ(result.refusal, c.refusal) << c.name;
-        EXPECT_EQ(result.after.game, c.game) << c.name;
-        EXPECT_EQ(result.after.staked, c.staked) << c.name;
-        EXPECT_EQ(result.after.wallet, c.before.wallet) << c.name;
-    }
-}
-
-TEST(BankrollReport, NoRechargeWhenTheConfigurationHasNone)
-{
-    TableLimits limits;
-    limits.recharge = 0;
-    EXPECT_EQ(bankroll_report({0, 0, 0}, 0, 0, limits).refusal, Refusal::none);
-    limits.recharge = 0;
-    EXPECT_EQ(bankroll_report({0, 0, 0}, 5, 0, limits).refusal, Refusal::impossible_report);
 }
 
 TEST(Grade, ThousandsStakedWithin32Bits)

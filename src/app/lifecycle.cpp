@@ -63,6 +63,7 @@ void TForm1::FormShow()
     } else {
         run(&TForm1::openfClick);
         openBetting();
+        run(&TForm1::continueServedShoe);
     }
     offerRecharge();
     processMessages();

@@ -83,6 +83,17 @@ struct TableState {
     int Panel45Left = 0;
     int Panel45Top = 0;
     bool SpeedButton2 = false;  // "게임시작" on the burn panel
+    // The shoe the service holds while a member plays against it (the table then keeps no
+    // card of its own in ListBox3): its number (0: none), the coups dealt from it, the cards
+    // it still deals, its commitment, the slider position it was cut at (-1: not yet cut) and
+    // the cards shown from it in dealing order (the first card, the burnt ones, every coup's),
+    // as codes joined by blanks. Only the cards shown: none of the cards to come.
+    qint32 servedShoe = 0;
+    qint32 servedCoups = 0;
+    qint32 servedLeft = 0;
+    QString servedCommit;
+    qint32 servedCut = -1;
+    QString servedShown;
 
     // ---- Money, bets and limits ---------------------------------------------------------
     qint32 mycash = 0;

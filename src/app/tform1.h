@@ -6,16 +6,19 @@
 #include "platform/hotkeys.h"
 #include "training/training_state.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 class Desktop;
+struct Coup;
 class FileBatch;
 enum class Request;
 class QObject;
@@ -67,6 +70,12 @@ public:
     // Answers the table's member requests (bankroll reports, game and wallet coins) in place of
     // the service; when empty, they go to the service. Play without the service answers here.
     std::function<QString(Request request, const QStringList& values)> answerMemberRequest;
+    // Play without a service (tovix-sim play --bankroll): the table shuffles and deals its own
+    // shoe. Otherwise a signed-in member's coups are dealt by the service (game/served_shoe.cpp).
+    bool offline = false;
+    // Whether the service holds the shoe and deals: a member is signed in and play is not
+    // offline. The one place the table chooses between its own shoe and the service's.
+    bool dealtByService() const;
     std::unique_ptr<LoginWindowLink> Form2;
     // The platform's hotkeys, registered by FormCreate; none without a window system.
     Hotkeys* hotkeys = nullptr;
@@ -80,6 +89,8 @@ public:
     void FormDestroy();         // stops the timers, releases the hotkeys and ends the program
     void Panel41DblClick();     // hides the notice panel
     void remove_screenClick();  // Ctrl+F8: clears the table, records and shoe, then restores
+    // A continued game keeps the service's shoe only when the service holds it as saved.
+    void continueServedShoe();
 
     // ---- Global hotkeys (app/hotkeys.cpp) ---------------------------------------------------
     // The main window's message hook: WM_HOTKEY runs HotKeyPressed, then every message goes on
@@ -315,6 +326,37 @@ private:
     void reveal(int slot);
     void replaceShoe();
     void openBetting();
+    // The cards the shoe still deals: the table's own, or the service's count.
+    qsizetype cardsLeft() const;
+    // What the service's cut opens: the first card and the burnt cards, in the order taken.
+    struct BurnCards {
+        int first = 0;
+        QList<int> burnt;
+    };
+
+    // The service's shoe (game/served_shoe.cpp).
+    // A member request with the id and password in front; its fields when the answer succeeded,
+    // otherwise the game stops and nullopt.
+    std::optional<QHash<QString, QString>> askServed(Request request, const QStringList& values);
+    void askNewShoe();
+    std::optional<BurnCards> askCut();
+    bool dealServedCoup(Coup& coup);
+    void confirmServedBankroll();
+    void askRecharge();
+    void retireServedShoe();
+    void revealRetiredShoes();
+    struct RetiredShoe {
+        qint32 number;
+        QString commit;
+        qint32 cut;
+        QString shown;
+    };
+    void checkRevealedShoe(const RetiredShoe& shoe);
+    void noteShoeCheck(const QString& line);
+    // Shoes over and not yet revealed, checked after the next new shoe.
+    std::vector<RetiredShoe> retired_;
+    // The bankroll the service answered for the coup being credited.
+    std::optional<qint32> servedBankroll_;
 
     // Service helpers (service/*.cpp, game/bankroll_sync.cpp).
     void applyLimit(const QStringList& lines, qsizetype index, qint32& limit, QString& shown);

@@ -328,10 +328,14 @@ public:
         shown = t.revision;
         const std::vector<CoupRecord>& records = t.log.records();
         const int rows = int(std::min<std::size_t>(records.size(), kRowsShown));
-        summary->setText(QStringLiteral("기록된 게임 %1개 (최근 %2개 표시, 최대 %3개 보관)")
-                             .arg(records.size())
-                             .arg(rows)
-                             .arg(CoupLog::kMostCoups));
+        QString text = QStringLiteral("기록된 게임 %1개 (최근 %2개 표시, 최대 %3개 보관)")
+                           .arg(records.size())
+                           .arg(rows)
+                           .arg(CoupLog::kMostCoups);
+        // The fairness check of the service's last shoe.
+        if (!t.shoeChecks.isEmpty())
+            text += u'\n' + t.shoeChecks.first();
+        summary->setText(text);
         coups->setRowCount(rows);
         // The cells change quietly and the view hears of them once: its columns fit their contents,
         // and fitting them again after every cell costs seconds a coup with a full table.

@@ -80,6 +80,10 @@ void TForm1::stopGame(const QString& answer)
 
 void TForm1::Button20Click()
 {
+    if (dealtByService()) {
+        askRecharge();
+        return;
+    }
     state.mycash = state.maxbet3;
     state.cash1 = format_money(state.mycash);
     if (report_bankroll(state.mycash, 0))

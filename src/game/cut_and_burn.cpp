@@ -38,7 +38,15 @@ void TForm1::BitBtn1Click()
     for (PictureSlot& slot : burnSlots)
         slot.visible = false;
 
-    const int first = frontCard();
+    // The service's shoe is cut and burnt by the service: the table shows what it answers.
+    const bool served = dealtByService();
+    std::optional<BurnCards> answered;
+    if (served && !(answered = askCut()))
+        return;
+    qsizetype nextBurnt = 0;
+    const auto takeBurnt = [&] { return served ? answered->burnt.at(nextBurnt++) : takeFrontCard(); };
+
+    const int first = served ? answered->first : frontCard();
     for (PictureSlot& slot : burnSlots)
         slot.image = artwork::card_back();
     pauseSteps(4);
@@ -54,15 +62,18 @@ void TForm1::BitBtn1Click()
     }
     pauseSteps(4);
 
-    takeFrontCard();  // the first card; a reset during the pauses leaves none, which is reported
+    if (!served)
+        takeFrontCard();  // the first card; a reset during the pauses leaves none, which is reported
     for (int j = 1; j <= mostBurnt; ++j) {
         if (burnt >= j) {
-            const int code = takeFrontCard();
+            const int code = takeBurnt();
             showCard(burnSlots[j], code);
             seeCard(code);
         }
         stepPause();
     }
+    if (served)
+        return;  // the service trims its shoe's back itself
     auto rng = newGenerator();
     trim_shoe_back(state.ListBox3, rng);
 }

@@ -19,7 +19,7 @@ void empty_card_slots(TableState& s)
 // One coup from the front of the shoe, or a new shoe when fewer than 7 cards are left.
 void TForm1::Button1Click()
 {
-    const qsizetype left = state.ListBox3.size();
+    const qsizetype left = cardsLeft();
     if (left > 1) {
         state.TrackBar2Max = kShoeSize;
         state.TrackBar2 = kShoeSize - static_cast<qint32>(left);
@@ -39,7 +39,16 @@ void TForm1::Button1Click()
 
     // Every card field is written, dealt or 0; on a damaged entry the cards dealt before it stay.
     Coup coup;
-    run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); }, [&] { store_cards(state, coup); });
+    if (dealtByService()) {
+        // A coup the service did not deal as it should stops the game, with no card on the table.
+        const bool dealt = dealServedCoup(coup);
+        store_cards(state, dealt ? coup : Coup{});
+        if (!dealt)
+            return;
+    } else {
+        run_with_closing([&] { deal_coup([this] { return takeFrontCard(); }, coup); },
+                         [&] { store_cards(state, coup); });
+    }
     state.Ptotal = coup.ptotal;
     state.Btotal = coup.btotal;
 

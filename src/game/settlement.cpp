@@ -97,6 +97,11 @@ void TForm1::win_lose_checkClick()
     state.mycash = checked_amount(qint64{state.mycash} + returns.total());
     processMessages();
 
+    // The service dealt the coup and committed its bankroll: the table must reach the same.
+    if (dealtByService()) {
+        confirmServedBankroll();
+        return;
+    }
     const qint32 mtotalbet = checked_amount(bets().total());
     const qint32 differ_cash = checked_amount(qint64{state.mycash} - old_cash);
     if (mtotalbet > 0)

@@ -25,6 +25,10 @@ void TForm1::SpeedButton1Click()
     state.guide1 = false;
     state.guide2 = QStringLiteral("8덱준비과정입니다.");
     Button19Click();
+    if (dealtByService()) {
+        askNewShoe();
+        return;
+    }
 
     state.ListBox2.clear();
     for (int deck = 0; deck < kDecksPerShoe; ++deck)

@@ -352,6 +352,26 @@ std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, 
             draws_[pass][0] = 0;
         drawIndices(draws_[pass], returnPass && count > 0 ? 1 : 0, count, rng);
     }
+    return layOut(count, onMove);
+}
+
+std::span<const std::uint16_t> ShoeShuffle::order(int count, const std::function<std::uint32_t(std::uint32_t)>& below,
+                                                  const std::function<void()>& onMove)
+{
+    if (count < 0 || count > kMaxCards)
+        throw std::invalid_argument("ShoeShuffle: too many cards");
+    for (std::size_t pass = 0; pass < kPasses; ++pass) {
+        const bool returnPass = pass == kPasses - 1;
+        if (returnPass && count > 0)
+            draws_[pass][0] = 0;
+        for (int i = returnPass && count > 0 ? 1 : 0; i < count; ++i)
+            draws_[pass][static_cast<std::size_t>(i)] = below(static_cast<std::uint32_t>(count - i));
+    }
+    return layOut(count, onMove);
+}
+
+std::span<const std::uint16_t> ShoeShuffle::layOut(int count, const std::function<void()>& onMove)
+{
     takeCards(count, onMove);
     // Each pass lays out the cards of the one before it in the order it took them.
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)

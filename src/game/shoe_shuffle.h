@@ -30,6 +30,10 @@ public:
     // a card (four per card) and may throw to stop the shuffle. Throws std::invalid_argument
     // for a count above kMaxCards.
     std::span<const std::uint16_t> order(int count, Mt19937Block& rng, const std::function<void()>& onMove = {});
+    // The same passes with every index drawn by `below`, which returns a uniform index in
+    // 0..n-1 for its n (a cryptographic source, say): the same indices give the same order.
+    std::span<const std::uint16_t> order(int count, const std::function<std::uint32_t(std::uint32_t)>& below,
+                                         const std::function<void()>& onMove = {});
 
 private:
     using Indices = std::array<std::uint32_t, kMaxCards>;
@@ -37,6 +41,8 @@ private:
 
     void drawIndices(Indices& draws, int first, int count, Mt19937Block& rng);
     void takeCards(int count, const std::function<void()>& onMove);
+    // The order from the indices drawn for all four passes.
+    std::span<const std::uint16_t> layOut(int count, const std::function<void()>& onMove);
 
     Instructions instructions_;
     std::array<Indices, kPasses> draws_{};

@@ -80,8 +80,8 @@ bool prepare_data_folder(const QString& program, const QString& folder, const QS
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("service.conf")))) {
         QProcess init;
         init.setProcessChannelMode(QProcess::MergedChannels);
-        init.start(program,
-                   {QStringLiteral("init"), QStringLiteral("--data"), folder, QStringLiteral("--public-url"), url});
+        init.start(program, {QStringLiteral("init"), QStringLiteral("--data"), folder, QStringLiteral("--public-url"),
+                             url, QStringLiteral("--recharge-hours"), QStringLiteral("0")});
         if (!init.waitForFinished(kLocalServiceStartMs) || init.exitStatus() != QProcess::NormalExit ||
             init.exitCode() != 0) {
             init.kill();

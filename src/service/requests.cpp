@@ -37,6 +37,15 @@ const std::map<Request, RequestForm>& catalogue()
         {Request::bank_send, {script, "/bank_send.php", {"sendx", "id", "mqyxx"}}},
         {Request::bank_get, {script, "/bank_get.php", {"getx", "id", "mqyxx"}}},
         {Request::db_create, {script, "/db_create.php", {}}},
+        {Request::shoe_new, {script, "/shoe_new.php", kMember}},
+        {Request::shoe_cut, {script, "/shoe_cut.php", {"id", "mqyxx", "shoe", "cut"}}},
+        {Request::coup_deal,
+         {script,
+          "/coup_deal.php",
+          {"id", "mqyxx", "shoe", "coup", "p1cash", "b1cash", "p2cash", "b2cash", "p3cash", "b3cash", "picture_cash"}}},
+        {Request::shoe_state, {script, "/shoe_state.php", kMember}},
+        {Request::shoe_reveal, {script, "/shoe_reveal.php", {"id", "mqyxx", "shoe"}}},
+        {Request::recharge, {script, "/recharge.php", kMember}},
     };
     return forms;
 }
@@ -117,4 +126,18 @@ QStringList text_lines(const QString& text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+std::optional<QHash<QString, QString>> ok_fields(const QString& answer)
+{
+    const QStringList lines = text_lines(answer);
+    if (lines.isEmpty() || lines.first().trimmed() != QStringLiteral("ok"))
+        return std::nullopt;
+    QHash<QString, QString> fields;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype equals = lines[i].indexOf(u'=');
+        if (equals > 0)
+            fields.insert(lines[i].left(equals).trimmed(), lines[i].mid(equals + 1).trimmed());
+    }
+    return fields;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Every request the windows make of the service.
 enum class Request {
@@ -24,7 +27,13 @@ enum class Request {
     bank_a,
     bank_send,
     bank_get,
-    db_create
+    db_create,
+    shoe_new,
+    shoe_cut,
+    coup_deal,
+    shoe_state,
+    shoe_reveal,
+    recharge
 };
 
 // Which address a request is built on: `home_url` (files at the service's root) or `myurl`
@@ -67,3 +76,7 @@ QString withoutLineBreaks(const QString& answer);
 // The lines of an answer as a list box takes them: CR LF, CR and LF each end a line, and a
 // final line break starts no further line.
 QStringList text_lines(const QString& text);
+
+// The fields of an answer that succeeded: a first line "ok", then "key=value" lines. Nullopt
+// for anything else (a refusal, an error page, no answer).
+std::optional<QHash<QString, QString>> ok_fields(const QString& answer);

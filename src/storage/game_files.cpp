@@ -95,6 +95,13 @@ const std::vector<Key>& state_keys()
             TEXT("pwincaption", Pwin.caption),
             TEXT("pwinmcaption", pwinm),
             FLAG("last_game", last_game),
+            // The service's shoe; a previous release ignores these keys.
+            NUMBER("shoe", servedShoe),
+            NUMBER("shoe_coups", servedCoups),
+            NUMBER("shoe_left", servedLeft),
+            TEXT("shoe_commit", servedCommit),
+            NUMBER("shoe_cut", servedCut),
+            TEXT("shoe_shown", servedShown),
         };
         k.insert(k.end(), tail.begin(), tail.end());
         return k;

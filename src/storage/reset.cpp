@@ -12,6 +12,7 @@ void TForm1::reset_but_mycashClick()
                               &state.mycashListBox})
         list->clear();
     forgetTrainingShoe();
+    retireServedShoe();
     processMessages();
 
     // The emptied records and the removals reach the disk together.

@@ -117,10 +117,11 @@ std::optional<RankCounts> TForm1::unseenCards()
     if (!training.seenKnown)
         return std::nullopt;
     // No shoe on the table: the next coup comes from a fresh one.
-    if (state.ListBox3.isEmpty())
+    if (cardsLeft() == 0)
         return deck_rank_counts(kDecksPerShoe);
     const RankCounts unseen = unseen_counts(training.seen);
-    if (!unseen_fits_shoe(unseen, state.ListBox3)) {
+    // The service's shoe is not on this machine: the cards seen alone give the unseen ones.
+    if (!state.ListBox3.isEmpty() && !unseen_fits_shoe(unseen, state.ListBox3)) {
         training.seenKnown = false;
         return std::nullopt;
     }
@@ -206,6 +207,8 @@ void TForm1::saveTraining()
                      {QStringLiteral("calls_missed"), QString::number(training.calls.missed)}};
     if (training.strategyLastSettings)
         values.append(strategy_values(*training.strategyLastSettings));
+    if (!training.shoeChecks.isEmpty())
+        values.append({QStringLiteral("shoe_check"), training.shoeChecks.first()});
     writeGameFile(kTrainingFile, ini_text::with_values({}, kTrainingSection, values));
     saveDrill();
 }
@@ -253,6 +256,8 @@ void TForm1::loadTraining()
         training.calls.right = std::max(number("calls_right", 0), 0);
         training.calls.wrong = std::max(number("calls_wrong", 0), 0);
         training.calls.missed = std::max(number("calls_missed", 0), 0);
+        const QString check = ini_text::value(text, kTrainingSection, QStringLiteral("shoe_check")).value_or(QString());
+        training.shoeChecks = check.isEmpty() ? QStringList{} : QStringList{check};
         training.strategyLastSettings = strategy_settings_of(text);
         ++training.strategySettingsLoaded;
     } catch (const TovixError& error) {

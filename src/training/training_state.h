@@ -5,6 +5,7 @@
 #include "training/strategy_job.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -57,6 +58,8 @@ struct TrainingState {
     // False when the shown cards of this shoe are not known (a game saved before the log
     // existed): there are no odds until the next shoe.
     bool seenKnown = true;
+    // The fairness checks of the service's last shoes, newest first, in Korean.
+    QStringList shoeChecks;
     // The coup's card slots (card1..card6) already counted in `seen`.
     std::array<bool, 6> counted{};
 

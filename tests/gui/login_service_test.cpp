@@ -495,14 +495,15 @@ TEST_F(LoginServiceChild, PlayThreeCoupsAndLeave)
         EXPECT_EQ(s.mycash, before - stakes);
         ASSERT_TRUE(tickUntil([&] { return !find(QStringLiteral("Panel2"))->isEnabled(); }, s.SpinEdit6 + 2))
             << "betting did not close";
-        const CoupReturns returns = coup_returns(coup_cards(next_coup(state().ListBox3)), bets);
         ASSERT_TRUE(tickUntil([&] { return tableShows(QStringLiteral("Pwin")); }, 20)) << "no announcement";
+        // The service dealt the coup: the table settles the cards it was answered.
+        const CoupReturns returns = coup_returns(coup_cards(coup_of(s)), bets);
         const QString letter(QChar::fromLatin1(returns.letter));
         letters.prepend(letter);
         EXPECT_EQ(s.gameListBox.value(0), letter);
         EXPECT_EQ(s.mycash, before - stakes + returns.total());
         EXPECT_EQ(label(QStringLiteral("cash1")), format_money(s.mycash));
-        // The service holds the bankroll the table reported.
+        // The service holds the bankroll the table reached.
         EXPECT_EQ(member_value(data, kAlpha, QStringLiteral("game coins")), QString::number(s.mycash));
         ASSERT_TRUE(tickUntil([&] { return find(QStringLiteral("Panel2"))->isEnabled(); }, 4));
     }

@@ -1,9 +1,11 @@
 // `tovix-sim play` talks to the service at TOVIX_HOME_URL as the table does.
+#include "fake_dealer.h"
 #include "scripted_server.h"
 #include "table_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,9 +35,9 @@ protected:
                                                            "version 1.8\r\nnone\r\n문의\r\n")
                                                 .arg(service.baseUrl())
                                                 .toStdString()));
-        service.script("/member_a.php", ScriptedServer::text("5000000\n"));
         service.script("/member_c.php", ScriptedServer::text("0\n"));
-        service.script("/point_a.php", ScriptedServer::text("ok"));
+        // The member's game coins, shoe and coups are the dealer's.
+        dealer.serveOn(service);
         // The member the settings file remembers.
         QFile settings(QDir(folder.path()).filePath(QStringLiteral("ddeffexg.ini")));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -64,10 +66,11 @@ protected:
     }
 
     QTemporaryDir folder;
+    FakeDealer dealer{5000000};  // outlives the server that calls it
     ScriptedServer service;
 };
 
-TEST_F(PlayWithService, RestoresWithTheRememberedMemberAndReportsEveryCoup)
+TEST_F(PlayWithService, RestoresWithTheRememberedMemberAndTheServiceDealsEveryCoup)
 {
     const SimRun run = playWithBets(3);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -80,29 +83,38 @@ TEST_F(PlayWithService, RestoresWithTheRememberedMemberAndReportsEveryCoup)
     ASSERT_FALSE(restores.isEmpty());
     for (const QString& restore : restores)
         EXPECT_EQ(restore, kMember);
-    const QStringList reports = service.queries("/point_a.php");
-    ASSERT_EQ(reports.size(), 3);
-    for (const QString& report : reports)
-        EXPECT_TRUE(report.startsWith(kMember + QStringLiteral("&mqyxa="))) << report.toStdString();
-    const QString bankroll = QString::number(run.json.value(QStringLiteral("bankroll")).toInt());
-    EXPECT_TRUE(reports.last().contains(QStringLiteral("&mqyxa=") + bankroll + u'&')) << reports.last().toStdString();
+    EXPECT_EQ(service.queries("/shoe_new.php"), QStringList{kMember});
+    EXPECT_EQ(service.queries("/shoe_cut.php").size(), 1);
+    const QStringList coups = service.queries("/coup_deal.php");
+    ASSERT_EQ(coups.size(), 3);
+    for (int coup = 0; coup < 3; ++coup)
+        EXPECT_EQ(coups[coup], kMember + QStringLiteral("&shoe=1&coup=%1&p1cash=0&b1cash=10000&p2cash=0&b2cash=0"
+                                                        "&p3cash=0&b3cash=0&picture_cash=0")
+                                             .arg(coup + 1));
+    EXPECT_TRUE(service.queries("/point_a.php").isEmpty());
+    EXPECT_EQ(run.json.value(QStringLiteral("bankroll")).toInt(), dealer.bankroll);
+    // The saved shoe list holds no card to come.
+    const QJsonObject lists =
+        run.json.value(QStringLiteral("state")).toObject().value(QStringLiteral("lists")).toObject();
+    EXPECT_TRUE(lists.value(QStringLiteral("3tx.vx")).toArray().isEmpty());
 }
 
-TEST_F(PlayWithService, AnUnconfirmedReportEndsTheRunAndKeepsTheLastSave)
+TEST_F(PlayWithService, ARefusedCoupEndsTheRunAndKeepsTheLastSave)
 {
     const SimRun before = playWithBets(2);
     ASSERT_EQ(before.status, 0) << before.err.toStdString();
     const QJsonObject saved = before.json.value(QStringLiteral("state")).toObject();
 
-    service.script("/point_a.php", ScriptedServer::text(""));
+    dealer.refuseCoups = true;
     service.clearReceived();
     const SimRun refused = playWithBets(5);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(service.queries("/point_a.php").size(), 1);
+    EXPECT_EQ(service.queries("/coup_deal.php").size(), 1);
     EXPECT_TRUE(refused.err.contains(kStopped)) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(QStringLiteral("no coup was dealt"))) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(QStringLiteral("p w#1"))) << refused.err.toStdString();
 
+    dealer.refuseCoups = false;
     const SimRun after = play({QStringLiteral("--state")});
     ASSERT_EQ(after.status, 0) << after.err.toStdString();
     EXPECT_EQ(after.json.value(QStringLiteral("state")).toObject(), saved);

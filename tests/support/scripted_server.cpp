@@ -8,27 +8,35 @@
 
 ScriptedServer::Answer ScriptedServer::text(std::string body, int status)
 {
-    return {Answer::Mode::Body, std::move(body), status, 0, 0};
+    return {Answer::Mode::Body, std::move(body), status, 0, 0, {}};
 }
 
 ScriptedServer::Answer ScriptedServer::pieces(std::string body, size_t pieceBytes)
 {
-    return {Answer::Mode::Pieces, std::move(body), 200, pieceBytes, 0};
+    return {Answer::Mode::Pieces, std::move(body), 200, pieceBytes, 0, {}};
 }
 
 ScriptedServer::Answer ScriptedServer::broken(std::string body)
 {
-    return {Answer::Mode::Broken, std::move(body), 200, 0, 0};
+    return {Answer::Mode::Broken, std::move(body), 200, 0, 0, {}};
 }
 
 ScriptedServer::Answer ScriptedServer::oversized(size_t size)
 {
-    return {Answer::Mode::Oversized, {}, 200, 0, size};
+    return {Answer::Mode::Oversized, {}, 200, 0, size, {}};
 }
 
 ScriptedServer::Answer ScriptedServer::silent()
 {
-    return {Answer::Mode::Silent, {}, 200, 0, 0};
+    return {Answer::Mode::Silent, {}, 200, 0, 0, {}};
+}
+
+ScriptedServer::Answer ScriptedServer::computed(
+    std::function<std::string(const std::map<std::string, std::string>&)> compute)
+{
+    Answer answer{Answer::Mode::Computed, {}, 200, 0, 0, {}};
+    answer.compute = std::move(compute);
+    return answer;
 }
 
 ScriptedServer::ScriptedServer() : server_(std::make_unique<httplib::Server>())
@@ -64,6 +72,12 @@ ScriptedServer::ScriptedServer() : server_(std::make_unique<httplib::Server>())
                                           });
             break;
         case Answer::Mode::Oversized: response.set_content(std::string(answer.size, 'x'), "text/plain"); break;
+        case Answer::Mode::Computed: {
+            std::map<std::string, std::string> query(request.params.begin(), request.params.end());
+            const std::lock_guard lock(computing_);
+            response.set_content(answer.compute(query), "text/plain; charset=utf-8");
+            break;
+        }
         case Answer::Mode::Silent:
             waitForStop();
             response.status = 503;

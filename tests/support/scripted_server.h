@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,12 +28,14 @@ public:
             Broken,     // announces `body` plus more, sends `body`, then drops the connection
             Oversized,  // a body of `size` bytes
             Silent,     // never answers (until the server stops)
+            Computed,   // `compute` of the request's query values, by key
         };
         Mode mode = Mode::Body;
         std::string body;
         int status = 200;
         size_t pieceBytes = 0;
         size_t size = 0;
+        std::function<std::string(const std::map<std::string, std::string>& query)> compute;
     };
 
     static Answer text(std::string body, int status = 200);
@@ -40,6 +43,8 @@ public:
     static Answer broken(std::string body);
     static Answer oversized(size_t size);
     static Answer silent();
+    // Runs on the server's thread, one request at a time.
+    static Answer computed(std::function<std::string(const std::map<std::string, std::string>&)> compute);
 
     ScriptedServer();
     ~ScriptedServer();
@@ -67,6 +72,7 @@ private:
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
+    std::mutex computing_;
     std::condition_variable stopping_;
     bool stopped_ = false;
     std::map<std::string, Answer> answers_;

@@ -302,8 +302,10 @@ int run_play(const Arguments& args)
     try {
         // Play without the service: every bankroll report is confirmed here, and the game coins
         // read back at a new shoe are the last ones reported, as the service would keep them.
-        if (options.bankroll)
+        if (options.bankroll) {
+            form.offline = true;
             form.answerMemberRequest = OfflineMember(*options.bankroll);
+        }
         form.run(&TForm1::FormCreate);
         form.run(&TForm1::FormShow);
         if (options.bankroll) {

@@ -24,7 +24,13 @@ const QString kMember = QStringLiteral("id=a.b%2Bc%40d.com&mqyxx=p%20w%231%25");
 
 class BankrollSync : public TableFixture {
 protected:
-    BankrollSync() { form.Form2 = std::make_unique<SignedIn>(); }
+    // The bankroll report is the word of a table that deals its own shoe; a member's coups
+    // against the service are the service's (served_shoe_test).
+    BankrollSync()
+    {
+        form.Form2 = std::make_unique<SignedIn>();
+        form.offline = true;
+    }
 
     // Player 2+3 = 5 against Banker 5+3 = 8: the Banker wins, no pair, no third card.
     void dealBankerEight()

@@ -143,6 +143,24 @@ TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
         }
 }
 
+TEST(ShoeShuffle, AnotherSourceOfTheSameIndicesGivesTheSameOrder)
+{
+    for (int cards : {1, kDeckSize, kShoeSize, 24 * kDeckSize}) {
+        SCOPED_TRACE(cards);
+        ShoeShuffle fromGenerator, fromSource;
+        Mt19937Block a(68001), b(68001);
+        int draws = 0;
+        const auto expected = fromGenerator.order(cards, a);
+        const auto order = fromSource.order(cards, [&](std::uint32_t n) {
+            ++draws;
+            return random_below(b, n);
+        });
+        EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()));
+        EXPECT_EQ(draws, 4 * cards - 1);  // the return pass takes its first card without a draw
+        EXPECT_EQ(a(), b());
+    }
+}
+
 TEST(ShoeShuffle, MovesEveryCardOncePerPassAndStopsWhereAMoveThrows)
 {
     ShoeShuffle shuffle;

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Coups dealt by the service: 64 tables (members) dealing in parallel on loopback, each on one
+# kept-alive connection, coup after coup and a new shoe at the end of each (bench/service_coups.lua),
+# on SQLite and on PostgreSQL (a throwaway cluster in a temporary folder, as the postgres user when
+# run as root). Prints coups, requests per second, p50, p99 and the largest latency in ms.
+# Usage: bench/service_coups_wrk.sh [build folder] [seconds] [tables]; a new build folder is
+# configured as Release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+seconds=${2:-10}
+tables=${3:-64}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIX_TESTS=OFF >/dev/null
+ninja -C "$build" tovix-service >/dev/null
+service=$(realpath "$build/server/tovix-service")
+script=$(realpath bench/service_coups.lua)
+pg_bin=$(pg_config --bindir)
+
+work=$(mktemp -d)
+chmod 711 "$work"  # the postgres user reaches its cluster folder inside
+pids=()
+as_pg=()
+[ "$(id -u)" -eq 0 ] && as_pg=(runuser -u postgres --)
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+  [ -d "$work/pg" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+base=$((20000 + RANDOM % 20000))
+pg_port=$((base + 90))
+mkdir -p "$work/pg/socket"
+[ "$(id -u)" -eq 0 ] && chown -R postgres: "$work/pg"
+"${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -U postgres -E UTF8 --locale=C >/dev/null
+"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -l "$work/pg/server.log" \
+  -o "-p $pg_port -k $work/pg/socket -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
+"${as_pg[@]}" "$pg_bin/psql" -h 127.0.0.1 -p "$pg_port" -U postgres -qc "CREATE DATABASE tovix" postgres
+database=postgresql://postgres@127.0.0.1:$pg_port/tovix
+
+# Data folder $1 on port $2 (with --database $3 when given), serving, with `tables` members who
+# hold game coins and whose passwords the service has verified once.
+host() {
+  local data=$work/$1 port=$2
+  # The cheapest password hashing keeps the set-up short; the coups use the remembered password.
+  "$service" init --data "$data" --public-url "http://127.0.0.1:$port" --password-cost minimum \
+    ${3:+--database "$3"} >/dev/null
+  printf "connections_per_address = 1000\nregistrations_per_address_hour = 1000\nthreads = ${threads:-16}\n" >>"$data/service.conf"
+  "$service" serve --data "$data" --listen "127.0.0.1:$port" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    kill -0 "${pids[-1]}" 2>/dev/null || { echo "tovix-service did not start on port $port" >&2; exit 1; }
+    (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  for n in $(seq "$tables"); do
+    local auth="id=t$n%40example.com&mqyxx=password1"
+    curl -fsS -o /dev/null "http://127.0.0.1:$port/member_join.php?$auth"
+    "$service" member grant --data "$data" --id "t$n@example.com" --wallet 2000000000 >/dev/null
+    curl -fsS -o /dev/null "http://127.0.0.1:$port/tovix_aacc.php?$auth&mqyxa=2000000000"
+  done
+}
+
+measure() {
+  wrk -t"$tables" -c"$tables" -d"${seconds}s" --latency -s "$script" "http://127.0.0.1:$1/" | grep '^tables'
+}
+
+echo "$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), ${seconds}s per run, wrk on loopback"
+host sqlite $((base + 1))
+echo "SQLite:     $(measure $((base + 1)))"
+host pg $((base + 11)) "$database"
+echo "PostgreSQL: $(measure $((base + 11)))"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
