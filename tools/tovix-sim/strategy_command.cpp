@@ -21,14 +21,15 @@ constexpr auto kUsage =
 
 StrategySettings read_settings(const Options& options)
 {
+    // A system named but unknown is said so first, before the options still missing.
+    const auto system = staking_system_named(option_text(options, "system"));
+    if (options.contains("system") && !system)
+        throw OptionError("--system must be flat, martingale, paroli, dalembert, fibonacci, 1326 or counter, not " +
+                          quoted_argument(option_text(options, "system")));
     for (const char* required : {"system", "sessions", "coups", "bankroll", "unit"})
         if (!options.contains(required))
             throw OptionError(kUsage);
     StrategySettings s;
-    const auto system = staking_system_named(option_text(options, "system"));
-    if (!system)
-        throw OptionError("--system must be flat, martingale, paroli, dalembert, fibonacci, 1326 or counter, not " +
-                          quoted_argument(option_text(options, "system")));
     s.system = *system;
     // The counter chooses its own boxes; every other system needs its side.
     if (s.system != StakingSystem::Counter || options.contains("side")) {
