@@ -57,8 +57,24 @@ hardening=(--nocfprotection)
 grep -q '^TOVIX_FORTIFY:INTERNAL=ON$' "$build/CMakeCache.txt" || hardening+=(--nofortify)
 programs=(usr/games/tovix usr/bin/tovix-sim usr/libexec/tovix/tovix-sim-table)
 [ "$has_service" = 1 ] && programs+=(usr/bin/tovix-service)
+# A program none of whose calls to glibc's checked functions has a size known when it is compiled
+# (the game reads files into Qt's buffers) shows no checked function though built with fortify: for
+# it, hardening-check's "only unprotected functions" is taken when every source was compiled with
+# _FORTIFY_SOURCE.
+fortified_build() {
+  [ "${#hardening[@]}" = 1 ] && [ -f "$build/compile_commands.json" ] &&
+    ! grep '"command"' "$build/compile_commands.json" | grep -v -q -- '-D_FORTIFY_SOURCE='
+}
 for program in "${programs[@]}"; do
-  hardening-check "${hardening[@]}" "$work/unpacked/$program" || { echo "$program is not hardened"; exit 1; }
+  if ! hardening-check "${hardening[@]}" "$work/unpacked/$program" >"$work/hardening.log"; then
+    cat "$work/hardening.log"
+    grep -q "Fortify Source functions: no, only unprotected functions found" "$work/hardening.log" && fortified_build &&
+      hardening-check --quiet "${hardening[@]}" --nofortify "$work/unpacked/$program" ||
+      { echo "$program is not hardened"; exit 1; }
+    echo "($program: compiled with _FORTIFY_SOURCE, no call with a size known at compile time)"
+  else
+    cat "$work/hardening.log"
+  fi
 done
 
 # Installed by dpkg into a root of its own (the package has no maintainer scripts, so this is what
