@@ -1,5 +1,6 @@
-# The Debian package: the game, tovix-sim and the service, the menu entry, the icon drawn by
-# the game's own artwork, the copyright and the changelog. `scripts/package` builds it.
+# The Debian package: the game, tovix-sim and the service, the menu entry, the AppStream
+# metainfo, the icons drawn by the game's own artwork, the manual pages, the copyright and the
+# changelog. `scripts/package` builds it.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -13,24 +14,56 @@ if(TARGET tovix-service)
   install(TARGETS tovix-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-set(TOVIX_ICON ${CMAKE_CURRENT_BINARY_DIR}/package/tovix.png)
-set(TOVIX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/package/changelog.gz)
-add_custom_command(OUTPUT ${TOVIX_ICON}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tovix-sim> icon --size 256 --out ${TOVIX_ICON}
-  DEPENDS tovix-sim tovix-sim-table
-  COMMENT "Drawing the program icon"
-  VERBATIM)
-add_custom_command(OUTPUT ${TOVIX_CHANGELOG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/package/changelog ${TOVIX_CHANGELOG}
-  DEPENDS ${PROJECT_SOURCE_DIR}/package/changelog
-  VERBATIM)
-add_custom_target(package_files ALL DEPENDS ${TOVIX_ICON} ${TOVIX_CHANGELOG})
+# The icon at each size the desktops look for, and scalable, all drawn by the game's artwork.
+set(TOVIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(TOVIX_ICONS)
+foreach(size IN LISTS TOVIX_ICON_SIZES ITEMS scalable)
+  if(size STREQUAL "scalable")
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/package/icons/scalable/tovix.svg)
+    set(pixels 256)
+  else()
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/package/icons/${size}x${size}/tovix.png)
+    set(pixels ${size})
+  endif()
+  get_filename_component(icon_folder ${icon} DIRECTORY)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tovix-sim> icon --size ${pixels} --out ${icon}
+    DEPENDS tovix-sim tovix-sim-table
+    COMMENT "Drawing the program icon (${size})"
+    VERBATIM)
+  list(APPEND TOVIX_ICONS ${icon})
+  if(size STREQUAL "scalable")
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  else()
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endif()
+endforeach()
 
+# The changelog and the manual pages, compressed as Debian's policy asks.
+set(TOVIX_GZIPPED)
+foreach(page changelog man/tovix.6 man/tovix-sim.1 man/tovix-service.1)
+  set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/package/${page}.gz)
+  get_filename_component(gzipped_folder ${gzipped} DIRECTORY)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped_folder}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/package/${page} ${gzipped}
+    DEPENDS ${PROJECT_SOURCE_DIR}/package/${page}
+    VERBATIM)
+  list(APPEND TOVIX_GZIPPED ${gzipped})
+endforeach()
+add_custom_target(package_files ALL DEPENDS ${TOVIX_ICONS} ${TOVIX_GZIPPED})
+
+set(TOVIX_PACKAGE_OUT ${CMAKE_CURRENT_BINARY_DIR}/package)
 install(FILES package/tovix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${TOVIX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES package/copyright ${TOVIX_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES package/org.example.tovix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${TOVIX_PACKAGE_OUT}/man/tovix.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${TOVIX_PACKAGE_OUT}/man/tovix-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET tovix-service)
+  install(FILES ${TOVIX_PACKAGE_OUT}/man/tovix-service.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES package/copyright ${TOVIX_PACKAGE_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tovix)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovix)

@@ -231,6 +231,10 @@ int main(int argc, char** argv)
     try {
         if (args.empty())
             throw UsageError("no command");
+        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (args[0] == "init")
             return init(args);
         if (args[0] == "serve")

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tovix_service {
 namespace {
 
@@ -37,6 +39,22 @@ TEST(Query, RefusesWhatNoClientSends)
     EXPECT_FALSE(Query::parse(overlong));
     EXPECT_TRUE(Query::parse("id=" + std::string(kMaxValueBytes, 'a')));
     EXPECT_TRUE(Query::parse("id=%ED%95%9C%EA%B8%80"));  // Korean text
+}
+
+TEST(Query, SixteenKeysAreTakenAndSeventeenRefused)
+{
+    const auto keys = [](int count) {
+        std::string raw;
+        for (int i = 0; i < count; ++i)
+            raw += (i ? "&k" : "k") + std::to_string(i) + "=v";
+        return raw;
+    };
+    const auto sixteen = Query::parse(keys(16));
+    ASSERT_TRUE(sixteen);
+    EXPECT_EQ(sixteen->value("k15"), "v");
+    EXPECT_FALSE(Query::parse(keys(17)));
+    // Empty parts between the separators are no keys.
+    EXPECT_TRUE(Query::parse(keys(16) + "&&"));
 }
 
 TEST(Mail, HeadersThenBodyWithCrLf)

@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "install/uninstall_program.h"
 #include "platform/program_folder.h"
+#include "platform/table_door.h"
 #include "storage/game_lock.h"
 
 #include <QApplication>
@@ -19,13 +20,18 @@ int main(int argc, char* argv[])
         TForm1 form(desktop, program_folder());
         return run_uninstaller(desktop, form);
     }
-    const GameFolderLock lock(program_folder());
+    const QString folder = program_folder();
+    const GameFolderLock lock(folder);
     if (!lock.held()) {
+        // A table already plays on this folder: it comes to the front, and this start ends.
+        if (TableDoor::knock(folder))
+            return 0;
         QtDesktop desktop;
         desktop.showMessage(kGameFolderInUse);
         return 1;
     }
-    Program program(program_folder());
+    Program program(folder);
+    const TableDoor door(folder, [&program] { program.bringToFront(); });
     program.start();
     return QApplication::exec();
 }

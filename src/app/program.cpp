@@ -2,6 +2,7 @@
 
 #include "account/login_window.h"
 #include "platform/window_hotkeys.h"
+#include "platform/x11_front.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,4 +45,16 @@ void Program::start()
     form.FormCreate();
     window.sync();
     window.show();
+}
+
+void Program::bringToFront()
+{
+    QWidget* front = login && login->isVisible() ? static_cast<QWidget*>(login) : &window;
+    if (!front->isVisible())
+        return;
+    if (front->isMinimized())
+        front->showNormal();
+    front->raise();
+    front->activateWindow();
+    bring_x11_window_to_front(*front);
 }

@@ -26,6 +26,9 @@ struct Program {
     // Starts the local service where it is needed, creates the table (FormCreate) and shows
     // the window; its first show runs FormShow.
     void start();
+    // Raises the window the player is using (the login window while it is shown, else the
+    // table) and makes it the active one: a second start of the game asks for it.
+    void bringToFront();
 
     // The local service this run started; stopped last, when the program ends.
     std::unique_ptr<LocalService> service;

@@ -459,6 +459,8 @@ private:
     std::unique_ptr<FileBatch> batch_;
     // A save or restore is under way: the round cycle and the hotkeys wait.
     bool storageBusy_ = false;
+    // While a shoe is being shuffled: a save then keeps no shoe, never one half laid out.
+    bool shuffling_ = false;
     // Hotkeys pressed while a save or restore was under way, run once it has ended.
     std::vector<qint32> pendingHotkeys_;
     // The game-mode question has been answered: the hotkeys act from then on.

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+class QPainter;
+
 // The table's artwork, drawn in code. Every picture is made once and cached.
 namespace artwork {
 
@@ -53,5 +55,7 @@ QImage grade_badge(int level);
 
 // The program's icon: the ace of spades and a chip on a square of baize; null below 16 pixels.
 QImage program_icon(int size);
+// The same icon painted on `painter` over a square of `size` (an SVG generator gives the scalable one).
+void paint_program_icon(QPainter& painter, int size);
 
 }  // namespace artwork

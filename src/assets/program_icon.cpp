@@ -12,6 +12,12 @@ QImage program_icon(int size)
     QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
+    paint_program_icon(painter, size);
+    return icon;
+}
+
+void paint_program_icon(QPainter& painter, int size)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
@@ -37,7 +43,6 @@ QImage program_icon(int size)
     painter.restore();
     const int chipSize = int(size * 0.34);
     painter.drawImage(QPoint(int(size * 0.56), int(size * 0.56)), chip(1'000'000, chipSize));
-    return icon;
 }
 
 }  // namespace artwork

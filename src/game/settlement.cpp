@@ -110,11 +110,14 @@ void TForm1::win_lose_checkClick()
 
 void TForm1::Button18Click()
 {
-    // A reset between the deal and the announcement took the coup's cards back: there is no
-    // result to log, enter on the roads, record or save.
-    if (state.card1 == 0)
-        return;
+    // The credit hid the bankroll (black on its black panel); it shows again here in every case.
     state.cash1Color = Qt::white;
+    // A reset between the deal and the announcement took the coup's cards back: there is no
+    // result to log, enter on the roads, record or save; the bankroll shows its figure.
+    if (state.card1 == 0) {
+        state.cash1 = format_money(state.mycash);
+        return;
+    }
     qint64 wintotal = 0;
     state.guide2 = QStringLiteral("승부결정- 상금지급");
     log(quoted_points(QStringLiteral("플레이어"), state.Ptotal));

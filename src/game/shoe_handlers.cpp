@@ -8,6 +8,7 @@
 #include "game/shoe_shuffle.h"
 
 #include <memory>
+#include <span>
 
 namespace {
 // Entries shorter than two characters cannot be card codes and stay out of the shoe.
@@ -42,11 +43,17 @@ void TForm1::SpeedButton1Click()
     const qsizetype cards = state.ListBox3.size();
     Mt19937Block rng(seedSource());
     const auto shuffle = std::make_unique<ShoeShuffle>();
-    const auto order = shuffle->order(static_cast<int>(cards), rng, [this, cards] {
-        processMessages();
-        if (state.ListBox3.size() + state.ListBox2.size() != cards)
-            throw TovixError(QStringLiteral("카드를 섞는 도중에 슈가 바뀌어 섞기를 멈췄습니다."));
-    });
+    shuffling_ = true;
+    std::span<const std::uint16_t> order;
+    run_with_closing(
+        [&] {
+            order = shuffle->order(static_cast<int>(cards), rng, [this, cards] {
+                processMessages();
+                if (state.ListBox3.size() + state.ListBox2.size() != cards)
+                    throw TovixError(QStringLiteral("카드를 섞는 도중에 슈가 바뀌어 섞기를 멈췄습니다."));
+            });
+        },
+        [this] { shuffling_ = false; });
     QStringList shuffled;
     shuffled.reserve(cards);
     for (std::uint16_t index : order)

@@ -99,8 +99,12 @@ void TForm1::savefClick()
             writeGameFile(file.name, bmp_picture::bytes(file.picture(state)));
             processMessages();
         }
-        for (const ListFile& list : shoe_lists())
-            writeGameFile(list.name, list_file::bytes(state.*list.list));
+        // A shoe still in the master order of a shuffle under way is no shoe to continue with:
+        // the save keeps none, and the next deal after a continue builds a new one.
+        for (const ListFile& list : shoe_lists()) {
+            const bool halfLaid = shuffling_ && list.list != &TableState::ListBox5;
+            writeGameFile(list.name, list_file::bytes(halfLaid ? QStringList() : state.*list.list));
+        }
         saveTraining();
     });
 }

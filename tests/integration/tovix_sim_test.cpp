@@ -259,6 +259,26 @@ TEST(TovixSimArguments, BadArgumentsGiveOneLineAndStatusTwo)
     }
 }
 
+TEST(TovixSimArguments, HelpPrintsTheUsageOfEveryCommandAndExitsZero)
+{
+    for (const char* help : {"--help", "-h", "help"}) {
+        const SimRun run = run_sim({QString::fromLatin1(help)});
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        for (const char* command : {"simulate", "exact", "strategy", "roads", "play", "icon"})
+            EXPECT_TRUE(run.out.contains(QByteArray("tovix-sim ") + command)) << command;
+    }
+    const QString service = qEnvironmentVariable("TOVIX_SERVICE");
+    ASSERT_FALSE(service.isEmpty());
+    QProcess process;
+    process.start(service, {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    for (const char* command : {"init", "serve", "member show", "member grant", "migrate"})
+        EXPECT_TRUE(out.contains(QByteArray("tovix-service ") + command)) << command;
+}
+
 TEST(TovixSimArguments, SmallestShoesAreAccepted)
 {
     EXPECT_EQ(run_sim({"exact", "--counts", "0,0,0,0,0,6,0,0,0,0,0,0,0"}).status, 0);
@@ -353,6 +373,11 @@ TEST(TovixSimStrategy, RefusesBadArguments)
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
+    // An unknown system is named as such, even before the options still missing.
+    const SimRun unknown = run_sim({"strategy", "--system", "labouchere"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.contains("--system must be flat")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains("'labouchere'")) << unknown.err.toStdString();
     const SimRun unwritable = run_sim({"strategy", "--system", "flat", "--side", "banker", "--sessions", "1", "--coups",
                                        "5", "--bankroll", "10000", "--unit", "1000", "--sessions-csv",
                                        "/nonexistent-folder/s.csv"});

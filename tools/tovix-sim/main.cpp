@@ -41,13 +41,35 @@ int run_in_table_program(char* argv[])
     return 1;
 }
 
+constexpr const char* kUsage =
+    "usage:\n"
+    "  tovix-sim simulate --coups N [--decks D] [--seed S]\n"
+    "  tovix-sim exact (--decks D | --counts A,2,3,4,5,6,7,8,9,10,J,Q,K)\n"
+    "  tovix-sim strategy --system flat|martingale|paroli|dalembert|fibonacci|1326|counter\n"
+    "                     --side banker|player --sessions N --coups M --bankroll B --unit U\n"
+    "                     [--seed S] [--sessions-csv FILE]\n"
+    "  tovix-sim roads --results LETTERS [--pictures DIR]\n"
+    "  tovix-sim play --folder DIR (--new | --continue) [--coups N] [--bankroll N]\n"
+    "                 [--bet BOX:AMOUNT]... [--state] [--export FILE]\n"
+    "  tovix-sim icon --size 16..1024 --out FILE.png|FILE.svg\n"
+    "Each command prints one JSON object; bad arguments give a one-line error and exit status 2.\n";
+
+bool asks_for_help(std::string_view word)
+{
+    return word == "--help" || word == "-h" || word == "help";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 2)
-        return usage_error("usage: tovix-sim simulate|exact|strategy|roads|play|icon [options]");
+        return usage_error("usage: tovix-sim simulate|exact|strategy|roads|play|icon [options] (--help tells more)");
     const std::string command = argv[1];
+    if (asks_for_help(command)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (is_table_command(command))
         return run_in_table_program(argv);
     const Arguments args(argv + 2, argv + argc);

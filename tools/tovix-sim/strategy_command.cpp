@@ -23,14 +23,15 @@ std::string usage()
 
 StrategySettings read_settings(const Options& options)
 {
+    // A system named but unknown is said so first, before the options still missing.
+    const auto system = staking_system_named(option_text(options, "system"));
+    if (options.contains("system") && !system)
+        throw OptionError("--system must be " + staking_system_names(", ", " or ") + ", not " +
+                          quoted_argument(option_text(options, "system")));
     for (const char* required : {"system", "sessions", "coups", "bankroll", "unit"})
         if (!options.contains(required))
             throw OptionError(usage());
     StrategySettings s;
-    const auto system = staking_system_named(option_text(options, "system"));
-    if (!system)
-        throw OptionError("--system must be " + staking_system_names(", ", " or ") + ", not " +
-                          quoted_argument(option_text(options, "system")));
     s.system = *system;
     // The counter chooses its own boxes; every other system needs its side.
     if (s.system != StakingSystem::Counter || options.contains("side")) {

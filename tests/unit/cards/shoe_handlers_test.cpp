@@ -5,7 +5,10 @@
 #include "game/mt19937_block.h"
 #include "game/shoe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -147,5 +150,46 @@ TEST(ShoeBuildReentry, ResetDuringTheShuffleStopsIt)
         EXPECT_EQ(desktop.errors().size(), 1);
         EXPECT_EQ(form.state.Label4, QStringLiteral("Label4"));
         EXPECT_LE(form.state.ListBox3.size() + form.state.ListBox2.size(), 1);
+    }
+}
+
+namespace {
+// Leaves the table with 종료 (its save) once the shuffle has run `at` message loops.
+class LeavingDesktop : public FakeDesktop {
+public:
+    TForm1* form = nullptr;
+    int at = 0;
+    void processMessages() override
+    {
+        FakeDesktop::processMessages();
+        if (messageLoops == at)
+            form->savefClick();
+    }
+};
+}  // namespace
+
+TEST(ShoeBuildReentry, ASaveDuringTheShuffleKeepsNoShoeAndTheShuffleEndsWhole)
+{
+    ensure_qt_app();
+    for (int at : {2, 900, 1600}) {  // in the first and third pass and the return pass
+        SCOPED_TRACE(at);
+        QTemporaryDir folder;
+        LeavingDesktop desktop;
+        TForm1 form(desktop, folder.path());
+        form.seedSource = [] { return 7u; };
+        desktop.form = &form;
+        desktop.at = at;
+        form.run(&TForm1::SpeedButton1Click);
+        ASSERT_TRUE(desktop.errors().isEmpty()) << desktop.errors().join(u'\n').toStdString();
+        // The saved game holds no shoe in the master order: the next deal builds one.
+        QFile saved(QDir(folder.path()).filePath(QStringLiteral("3tx.vx")));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().trimmed().isEmpty());
+        // The table's own shoe is the whole shuffled one, saved as such by the next save.
+        expect_full_shoe(form.state);
+        form.savefClick();
+        saved.close();
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().count('\n'), kShoeSize);
     }
 }

@@ -168,6 +168,21 @@ TEST_F(Settlement, CreditHidesTheFigureUntilTheAnnouncement)
     EXPECT_EQ(s.cash1, QStringLiteral("110,000"));
 }
 
+TEST_F(Settlement, AResetBeforeTheAnnouncementShowsTheBankrollAgain)
+{
+    s.card1 = 12, s.card2 = 13, s.card4 = 14, s.card5 = 14, s.Ptotal = 5, s.Btotal = 8;
+    s.mycash = 90000;
+    s.cash1 = QStringLiteral("90,000");
+    s.b1cash = 10000;
+    form.win_lose_checkClick();
+    ASSERT_EQ(s.cash1Color, QColor(Qt::black));
+    form.remove_screenClick();  // Ctrl+F8
+    ASSERT_EQ(s.card1, 0);
+    form.Button18Click();
+    EXPECT_EQ(s.cash1Color, QColor(Qt::white)) << "the bankroll stays black on its black panel";
+    EXPECT_EQ(s.cash1, format_money(s.mycash));
+}
+
 TEST_F(Settlement, RecordsSelectTheirNewestLineAndTheHintCountsCoups)
 {
     for (int i = 0; i < 3; ++i)

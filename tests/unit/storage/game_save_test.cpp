@@ -204,6 +204,51 @@ TEST_F(GameFiles, EveryRestoredSettingsKeyComesBack)
     }
 }
 
+// Every key of both files comes back into its own field: over six saves each pair of keys holds
+// different values in at least one (a flag or a side index takes bit r of the key's place in
+// save r), so a key read into another's field is seen.
+TEST_F(GameFiles, EveryKeyComesBackIntoItsOwnField)
+{
+    const QStringList cards{"11", "22", "33", "44", "101", "202", "303", "403", "10", "29", "38", "47"};
+    const auto sideIndex = [](const QString& name) { return name.startsWith(QStringLiteral("rg")); };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::map<QString, QString> written;
+        int place = 0;
+        for (const Key& key : state_keys()) {
+            const bool bit = (place >> round) & 1;
+            QString value;
+            if (std::holds_alternative<FlagField>(key.field) || sideIndex(key.name))
+                value = QString::number(int(bit));
+            else if (key.name.startsWith(QStringLiteral("card")))
+                value = cards[(place + round) % cards.size()];
+            else if (std::holds_alternative<NumberField>(key.field))
+                value = QString::number(1000 * (round + 1) + place);
+            else
+                value = QStringLiteral("값 %1-%2").arg(place).arg(round);
+            set_from_text(key, s, value);
+            written[key.name] = value;
+            ++place;
+        }
+        s.CheckBox2 = round % 2 == 0, s.CheckBox3 = round % 2 == 1;
+        s.SpinEdit6 = 20 + round, s.TrackBar1 = 300 + round, s.Edit2 = QStringLiteral("메모 %1").arg(round);
+        form.savefClick();
+
+        FakeDesktop other;
+        TForm1 restored(other, folder.path());
+        restored.openfClick();
+        ASSERT_TRUE(other.errors().isEmpty()) << other.errors().join(u'\n').toStdString();
+        TableState& r = restored.state;
+        for (const Key& key : state_keys())
+            EXPECT_EQ(value_text(key, r), written[key.name]) << key.name.toStdString();
+        EXPECT_EQ(r.CheckBox2, round % 2 == 0);
+        EXPECT_EQ(r.CheckBox3, round % 2 == 1);
+        EXPECT_EQ(r.SpinEdit6, 20 + round);
+        EXPECT_EQ(r.TrackBar1, 300 + round);
+        EXPECT_EQ(r.Edit2, QStringLiteral("메모 %1").arg(round));
+    }
+}
+
 // The banners' colours are not saved: they come back from the result of the coup's cards, the losing
 // side's black.
 TEST_F(GameFiles, ResultBannersComeBackInTheirColours)
