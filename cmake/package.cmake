@@ -11,6 +11,7 @@ install(TARGETS tovix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tovix-sim-table RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovix)
 if(TARGET tovix-service)
   install(TARGETS tovix-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES package/tovix-service@.service DESTINATION lib/systemd/system)
 endif()
 
 set(TOVIX_ICON ${CMAKE_CURRENT_BINARY_DIR}/package/tovix.png)
