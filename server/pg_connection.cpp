@@ -172,9 +172,7 @@ PgResult PgConnection::exec(const std::string& sql, std::initializer_list<PgPara
 void PgConnection::commit()
 {
     try {
-        // A statement time-out during COMMIT would end the wait for a synchronous standby and
-        // report success for a commit the standby may not have; only the answer deadline applies.
-        exec("SET LOCAL statement_timeout = 0; COMMIT");
+        exec("COMMIT");
     } catch (const PgError& error) {
         if (error.connectionLost())
             throw PgError("the database connection broke during COMMIT; the outcome is unknown", "", false);

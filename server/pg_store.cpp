@@ -280,12 +280,16 @@ void PgStore::read(const std::function<void(PgConnection&)>& body)
 bool PgStore::healthy()
 {
     try {
-        // A transaction id makes the commit write and flush a record (and wait for a synchronous
-        // standby), so this proves writes as well as the read of the migrations table.
-        // It may open a connection even when that could take longer than its answer (a frozen
-        // server), since it is the first call after the database came back.
+        // The newest migration's row written over with itself: a read and a real write, whose
+        // commit is flushed and waits for a synchronous standby like every move's. It may open a
+        // connection though that could outlast its second, since no connection could open in time.
         withRetries(
-            [](PgConnection& db) { db.exec("SELECT txid_current(), (SELECT max(version) FROM schema_migrations)"); },
+            [](PgConnection& db) {
+                if (db.exec("UPDATE schema_migrations SET applied_at = applied_at "
+                            "WHERE version = (SELECT max(version) FROM schema_migrations)")
+                        .changed() != 1)
+                    throw StoreError("no schema version");
+            },
             Connect::evenLate);
         return true;
     } catch (const StoreError&) {
