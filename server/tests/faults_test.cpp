@@ -364,5 +364,40 @@ TEST(Failover, ToASynchronousStandbyKeepsEveryOk)
     transfers.check(StoreReader(first.path()), 4 * 1000000000LL);
 }
 
+// With the synchronous standby gone a commit waits for it; the answer falls due first, and the
+// request must not say "ok" for a commit the standby never confirmed.
+TEST(Failover, ACommitTheStandbyNeverConfirmedIsNeverOk)
+{
+    if (!on_postgresql())
+        GTEST_SKIP() << "runs with the tests on PostgreSQL";
+    PgCluster primary;
+    const std::string database = primary.newDatabase();
+    PgCluster standby(primary, "standby1");
+    const PgReader onPrimary(primary.uri("postgres"));
+    onPrimary.text("ALTER SYSTEM SET synchronous_standby_names = 'standby1'");
+    onPrimary.text("SELECT pg_reload_conf()");
+    for (int i = 0; i < 100 && onPrimary.text("SELECT sync_state FROM pg_stat_replication") != "sync"; ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(onPrimary.text("SELECT sync_state FROM pg_stat_replication"), "sync");
+    TempFolder folder;
+    init_data(folder.path(), "", database);
+    ServiceProcess service(folder.path());
+    const auto accounts = add_members(service, folder.path(), 2, 1000000);
+
+    standby.stop("fast");
+    const Reply reply = ask(service.port(), transfer_target(accounts[0], accounts[1], 321));
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, "error");
+    EXPECT_LT(reply.took, 4500ms);
+    EXPECT_EQ(ask(service.port(), "/healthz").status, 503);
+    // Back, the standby takes the commit that waited for it; a move is "ok" again.
+    standby.start();
+    Reply again;
+    for (int i = 0; i < 50 && again.body != "ok"; ++i)
+        again = ask(service.port(), transfer_target(accounts[0], accounts[1], 654));
+    EXPECT_EQ(again.body, "ok");
+    EXPECT_EQ(ask(service.port(), "/healthz").body, "ok");
+}
+
 }  // namespace
 }  // namespace service_test
