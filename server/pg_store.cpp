@@ -102,8 +102,9 @@ constexpr const char* kSessionBounds =
 // The same bounds again for each transaction (in the one round trip of its BEGIN), so they hold
 // behind a pooler in transaction mode, which drops the settings of a session.
 constexpr const char* kBegin =
-    "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL synchronous_commit = on; SET LOCAL lock_timeout = 1000; "
-    "SET LOCAL statement_timeout = 3000; SET LOCAL idle_in_transaction_session_timeout = 2000";
+    "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT set_config('synchronous_commit', 'on', true), "
+    "set_config('lock_timeout', '1000', true), set_config('statement_timeout', '3000', true), "
+    "set_config('idle_in_transaction_session_timeout', '2000', true)";
 
 constexpr const char* kMemberColumns =
     "SELECT id, password_hash, wallet_address, game_coins, wallet_coins, staked, joined_at FROM members ";
