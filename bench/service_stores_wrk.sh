@@ -3,6 +3,7 @@
 # host, PostgreSQL with one host, and PostgreSQL with two hosts loaded at once (wrk on loopback).
 # PostgreSQL is a throwaway cluster in a temporary folder (as the postgres user when run as root).
 # Usage: bench/service_stores_wrk.sh [build folder] [seconds]; a new build folder is configured as Release.
+# TMPDIR=/dev/shm puts the cluster (and the SQLite file) on tmpfs, which leaves the disk's syncs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -12,6 +12,7 @@ install(TARGETS tovix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tovix-sim-table RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovix)
 if(TARGET tovix-service)
   install(TARGETS tovix-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES package/tovix-service@.service DESTINATION lib/systemd/system)
 endif()
 
 # The icon at each size the desktops look for, and scalable, all drawn by the game's artwork.

@@ -83,7 +83,11 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "# empty: tovix.sqlite3 in this folder; postgresql://USER@HOST:PORT/DB: that database, which\n"
            "# several hosts may share\n"
            "database = " +
-           database + "\n";
+           database +
+           "\n"
+           "# connections to that database this host keeps open at most (the database's max_connections\n"
+           "# must cover every host's, plus a few for its administrators)\n"
+           "database_connections = 16\n";
 }
 
 std::string configuration_text(const std::string& publicUrl)
@@ -242,6 +246,8 @@ Settings DataFolder::readSettings() const
             settings.coupDays = in_range(value, file, line, 0, 36600);
         else if (key == "database")
             settings.database = value;
+        else if (key == "database_connections")
+            settings.databaseConnections = int(in_range(value, file, line, 1, 10000));
         else if (key == "verified_password_seconds")
             settings.verifiedPasswordSeconds = to_integer(value, file, line);
         else if (key == "trusted_proxy")

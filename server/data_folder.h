@@ -39,6 +39,8 @@ struct Settings {
     int accessLogFiles = 5;  // access.log and access.log.1 .. access.log.4
     // Empty: SQLite in the data folder; else the PostgreSQL database several hosts may share.
     std::string database;
+    // Connections to that database this host opens at most.
+    int databaseConnections = 16;
 };
 
 // An exclusive hold on a data folder for one serving process; released when destroyed.

@@ -511,6 +511,8 @@ private:
             return send(connection, *request.answer);
         MHD_suspend_connection(connection);
         workers_.post([this, connection, &request, path = std::string(path), client = std::move(client)] {
+            // The store gives up waiting in time for an answer the client still takes.
+            const AnswerBy answerBy(request.started + kAnswerWithin);
             request.answer = answer_of([&] { return service_.handle(path, request.query(), client); });
             MHD_resume_connection(connection);
             // The library polls only when our event thread asks it to.

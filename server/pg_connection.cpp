@@ -2,15 +2,23 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace tovix_service {
 
 bool PgError::retryable() const
 {
-    // Lost connections, deadlocks, serialization failures, and a server shutting down or starting.
-    return connectionLost_ || sqlState_ == "40001" || sqlState_ == "40P01" || sqlState_ == "57P01" ||
-           sqlState_ == "57P02" || sqlState_ == "57P03" || sqlState_.rfind("08", 0) == 0;
+    // Lost connections, deadlocks, serialization failures, a lock or statement waited on too long,
+    // and a server shutting down or starting.
+    return connectionLost_ || sqlState_ == "40001" || sqlState_ == "40P01" || sqlState_ == "55P03" ||
+           sqlState_ == "57014" || sqlState_ == "57P01" || sqlState_ == "57P02" || sqlState_ == "57P03" ||
+           sqlState_.rfind("08", 0) == 0;
 }
 
 PgResult::PgResult(pg_result* result) : result_(result, &PQclear) {}
@@ -41,6 +49,16 @@ std::int64_t PgResult::integer(int row, int column) const
     return std::stoll(PQgetvalue(result_.get(), row, column));
 }
 
+const char* PgResult::errorField(int field) const
+{
+    return PQresultErrorField(result_.get(), field);
+}
+
+std::string PgResult::errorMessage() const
+{
+    return PQresultErrorMessage(result_.get());
+}
+
 std::string PgResult::bytes(int row, int column) const
 {
     std::size_t size = 0;
@@ -53,11 +71,19 @@ std::string PgResult::bytes(int row, int column) const
     return out;
 }
 
-PgConnection::PgConnection(const std::string& uri)
+PgConnection::PgConnection(const std::string& uri, const std::string& options)
 {
-    // The URI's own keywords apply; the rest bound the wait for an unreachable server.
-    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
-    const char* values[] = {uri.c_str(), "5", "tovix-service", nullptr};
+    // A move answered "ok" must be on the server's disk, whatever the database's default says.
+    const std::string sessionOptions = "-c synchronous_commit=on -c client_min_messages=warning " + options;
+    // Ours first and the address last, so keywords the address gives take their place. A cut or
+    // silent network ends the connection within seconds (keepalives, and an unacknowledged write
+    // after 3 s), and each host of a multi-host address has 2 s (the least libpq takes) to answer.
+    const std::string application = "tovix-service/" + std::to_string(::getpid());
+    const char* keys[] = {
+        "connect_timeout",  "application_name", "keepalives", "keepalives_idle", "keepalives_interval",
+        "keepalives_count", "tcp_user_timeout", "options",    "dbname",          nullptr};
+    const char* values[] = {"2",    application.c_str(),    "1",         "5",    "1", "3",
+                            "3000", sessionOptions.c_str(), uri.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(conn_);
@@ -67,22 +93,47 @@ PgConnection::PgConnection(const std::string& uri)
     // The server's notices (a shutdown warning before the connection breaks) are handled as errors.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
-    // A move answered "ok" must be on the server's disk, whatever the database's default says.
-    exec("SET synchronous_commit TO on; SET client_min_messages TO warning");
 }
 
 PgConnection::~PgConnection()
 {
+    // A connection given up must not wait for a frozen server to take its goodbye.
+    if (abandoned_)
+        PQsetnonblocking(conn_, 1);
     PQfinish(conn_);
 }
 
 bool PgConnection::broken() const
 {
-    return PQstatus(conn_) != CONNECTION_OK;
+    return abandoned_ || PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PgConnection::awaitResult()
+{
+    const auto deadline = AnswerBy::current();
+    while (PQisBusy(conn_)) {
+        int wait = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - AnswerBy::Clock::now());
+            wait = int(std::max<std::int64_t>(left.count(), 0));
+        }
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        const int ready = ::poll(&socket, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            abandoned_ = true;
+            throw PgError("the database did not answer before the answer was due", "", true);
+        }
+        if (ready < 0 || !PQconsumeInput(conn_))
+            throw PgError(std::string("database: ") + PQerrorMessage(conn_), "", true);
+    }
 }
 
 PgResult PgConnection::exec(const std::string& sql, std::initializer_list<PgParam> params)
 {
+    if (abandoned_)
+        throw PgError("the database connection was given up", "", true);
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -92,15 +143,29 @@ PgResult PgConnection::exec(const std::string& sql, std::initializer_list<PgPara
         formats.push_back(param.binary ? 1 : 0);
     }
     // Without parameters the simple protocol runs, which takes several statements (the migrations).
-    pg_result* raw = values.empty() ? PQexec(conn_, sql.c_str())
-                                    : PQexecParams(conn_, sql.c_str(), int(values.size()), nullptr, values.data(),
-                                                   lengths.data(), formats.data(), 0);
-    PgResult result(raw);
-    const ExecStatusType status = PQresultStatus(raw);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return result;
-    const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
-    const std::string message = raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_);
+    const int sent = values.empty() ? PQsendQuery(conn_, sql.c_str())
+                                    : PQsendQueryParams(conn_, sql.c_str(), int(values.size()), nullptr, values.data(),
+                                                        lengths.data(), formats.data(), 0);
+    if (!sent)
+        throw PgError(std::string("database: ") + PQerrorMessage(conn_), "", true);
+    std::optional<PgResult> last;
+    std::optional<PgResult> failed;
+    for (;;) {
+        awaitResult();
+        pg_result* raw = PQgetResult(conn_);
+        if (!raw)
+            break;
+        PgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            last = std::move(result);
+        else if (!failed)
+            failed = std::move(result);
+    }
+    if (!failed && last)
+        return *last;
+    const char* state = failed ? failed->errorField(PG_DIAG_SQLSTATE) : nullptr;
+    const std::string message = failed ? failed->errorMessage() : PQerrorMessage(conn_);
     throw PgError("database: " + message, state ? state : "", broken());
 }
 

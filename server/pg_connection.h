@@ -1,5 +1,7 @@
 // One libpq connection with bound parameters only (values never become SQL text) and the
-// errors told apart: what may be retried and what may not.
+// errors told apart: what may be retried and what may not. Every wait for the server ends by the
+// calling thread's AnswerBy deadline, even when the server or the network is frozen: the
+// connection is then given up.
 #pragma once
 
 #include "store.h"
@@ -55,6 +57,9 @@ public:
     std::int64_t integer(int row, int column) const;
     // A bytea column's bytes.
     std::string bytes(int row, int column) const;
+    // Of a failed statement: a PG_DIAG_ field (nullptr when absent), and the server's message.
+    const char* errorField(int field) const;
+    std::string errorMessage() const;
 
 private:
     std::shared_ptr<pg_result> result_;
@@ -62,19 +67,24 @@ private:
 
 class PgConnection {
 public:
-    // Throws PgError (connection lost) when the server cannot be reached.
-    explicit PgConnection(const std::string& uri);
+    // Throws PgError (connection lost) when the server cannot be reached. `options`: more
+    // "-c name=value" settings for the session, sent with the connection request.
+    explicit PgConnection(const std::string& uri, const std::string& options = "");
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
+    // Without parameters several statements may be sent at once; the last one's rows are returned.
     PgResult exec(const std::string& sql, std::initializer_list<PgParam> params = {});
     // COMMIT; a connection lost here leaves the outcome unknown, so that error is not retryable.
     void commit();
     bool broken() const;
 
 private:
+    // Reads the server's answer until a result is whole; gives the connection up at the deadline.
+    void awaitResult();
     pg_conn* conn_;
+    bool abandoned_ = false;
 };
 
 }  // namespace tovix_service

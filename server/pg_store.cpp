@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -112,8 +113,25 @@ ALTER TABLE play ADD COLUMN recharged_at BIGINT NOT NULL DEFAULT 0;
 // Any number that names this schema's migration lock among the database's advisory locks.
 constexpr const char* kMigrationLock = "7402180001";
 
-// How long one call keeps retrying while the database is unreachable or busy with a conflict.
+// How long a call without an answer deadline (a command, the start) keeps retrying while the
+// database is unreachable or busy with a conflict.
 constexpr auto kRetryTime = std::chrono::seconds(10);
+// What a new connection may take at most (libpq's connect_timeout, per host of the address).
+constexpr auto kConnectTime = std::chrono::seconds(2);
+
+// The server's own bounds on every wait of a request, well inside its answer deadline: a lock is
+// waited for 1 s before the transaction is tried again, a statement runs at most 3 s, and a
+// transaction left idle by a frozen or cut-off host is ended after 2 s, which frees the rows it
+// locked. A server whose client went away notices it within a second even while it waits.
+constexpr const char* kSessionBounds =
+    "-c lock_timeout=1000 -c statement_timeout=3000 -c idle_in_transaction_session_timeout=2000 "
+    "-c client_connection_check_interval=1000";
+// The same bounds again for each transaction (in the one round trip of its BEGIN), so they hold
+// behind a pooler in transaction mode, which drops the settings of a session.
+constexpr const char* kBegin =
+    "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT set_config('synchronous_commit', 'on', true), "
+    "set_config('lock_timeout', '1000', true), set_config('statement_timeout', '3000', true), "
+    "set_config('idle_in_transaction_session_timeout', '2000', true)";
 
 constexpr const char* kMemberColumns =
     "SELECT id, password_hash, wallet_address, game_coins, wallet_coins, staked, joined_at FROM members ";
@@ -163,7 +181,7 @@ int applied_version(PgConnection& db)
 
 }  // namespace
 
-PgStore::PgStore(std::string uri) : uri_(std::move(uri))
+PgStore::PgStore(std::string uri, int connections) : uri_(std::move(uri)), connections_(std::max(connections, 1))
 {
     // The first connection tells at once whether the database can be reached.
     withRetries([](PgConnection&) {});
@@ -175,41 +193,96 @@ PgStore::~PgStore()
         delete connection;
 }
 
-void PgStore::withRetries(const std::function<void(PgConnection&)>& attempt)
+PgConnection* PgStore::take(std::chrono::steady_clock::time_point deadline, Connect connect)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kRetryTime;
+    bool probe = false;
+    {
+        std::unique_lock lock(mutex_);
+        if (!returned_.wait_until(lock, deadline, [this] { return !idle_.empty() || open_ < connections_; }))
+            throw StoreUnavailable("all " + std::to_string(connections_) + " database connections stayed busy");
+        if (!idle_.empty()) {
+            PgConnection* connection = idle_.back();
+            idle_.pop_back();
+            return connection;
+        }
+        if (connect == Connect::inTime && AnswerBy::current() &&
+            std::chrono::steady_clock::now() + kConnectTime > deadline)
+            throw StoreUnavailable("no time left to connect to the database");
+        // While the database cannot be reached one call at a time tries again; the others fail at
+        // once, so a proxy still has the time to send them to a host that reaches its database.
+        if (unreachable_ && probing_)
+            throw StoreUnavailable("the database cannot be reached");
+        probe = probing_ = unreachable_;
+        ++open_;
+    }
+    try {
+        auto* connection = new PgConnection(uri_, kSessionBounds);
+        connected(true, probe);
+        return connection;
+    } catch (...) {
+        connected(false, probe);
+        discard(nullptr);
+        throw;
+    }
+}
+
+void PgStore::connected(bool reached, bool probe)
+{
+    std::lock_guard lock(mutex_);
+    unreachable_ = !reached;
+    if (probe)
+        probing_ = false;
+}
+
+void PgStore::giveBack(PgConnection* connection)
+{
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(connection);
+    }
+    returned_.notify_one();
+}
+
+void PgStore::discard(PgConnection* connection)
+{
+    delete connection;
+    {
+        std::lock_guard lock(mutex_);
+        --open_;
+    }
+    returned_.notify_one();
+}
+
+void PgStore::withRetries(const std::function<void(PgConnection&)>& attempt, Connect connect)
+{
+    const auto deadline = AnswerBy::current().value_or(std::chrono::steady_clock::now() + kRetryTime);
     auto pause = std::chrono::milliseconds(10);
     for (;;) {
         PgConnection* connection = nullptr;
         try {
-            {
-                std::lock_guard lock(mutex_);
-                if (!idle_.empty()) {
-                    connection = idle_.back();
-                    idle_.pop_back();
-                }
-            }
-            if (!connection)
-                connection = new PgConnection(uri_);
+            connection = take(deadline, connect);
             attempt(*connection);
-            std::lock_guard lock(mutex_);
-            idle_.push_back(connection);
+            giveBack(connection);
             return;
         } catch (const PgError& error) {
             if (connection && !connection->broken()) {
                 try {
                     connection->exec("ROLLBACK");
-                    std::lock_guard lock(mutex_);
-                    idle_.push_back(connection);
-                    connection = nullptr;
                 } catch (const PgError&) {
                 }
             }
-            delete connection;
-            if (!error.retryable() || std::chrono::steady_clock::now() + pause > deadline)
+            if (connection && connection->broken())
+                discard(connection);
+            else if (connection)
+                giveBack(connection);
+            if (!error.retryable())
                 throw;
+            if (std::chrono::steady_clock::now() + pause >= deadline)
+                throw StoreUnavailable(std::string("the database kept failing until the answer was due: ") +
+                                       error.what());
         } catch (...) {
-            delete connection;
+            if (connection)
+                discard(connection);
             throw;
         }
         // Retries spread out, so hosts that met in a conflict do not meet again at once.
@@ -221,7 +294,7 @@ void PgStore::withRetries(const std::function<void(PgConnection&)>& attempt)
 void PgStore::transaction(const std::function<void(PgConnection&)>& body)
 {
     withRetries([&](PgConnection& db) {
-        db.exec("BEGIN ISOLATION LEVEL READ COMMITTED");
+        db.exec(kBegin);
         body(db);
         db.commit();
     });
@@ -232,9 +305,31 @@ void PgStore::read(const std::function<void(PgConnection&)>& body)
     withRetries(body);
 }
 
+bool PgStore::healthy()
+{
+    try {
+        // The newest migration's row written over with itself: a read and a real write, whose
+        // commit is flushed and waits for a synchronous standby like every move's. It may open a
+        // connection though that could outlast its second, since no connection could open in time.
+        withRetries(
+            [](PgConnection& db) {
+                if (db.exec("UPDATE schema_migrations SET applied_at = applied_at "
+                            "WHERE version = (SELECT max(version) FROM schema_migrations)")
+                        .changed() != 1)
+                    throw StoreError("no schema version");
+            },
+            Connect::evenLate);
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
 void PgStore::createTables()
 {
     transaction([](PgConnection& db) {
+        // A migration may rewrite a large table: no statement time-out for it.
+        db.exec("SET LOCAL statement_timeout = 0");
         // Hosts starting together take turns; the second finds the migrations done.
         db.exec(std::string("SELECT pg_advisory_xact_lock(") + kMigrationLock + ")");
         db.exec(

@@ -1,12 +1,15 @@
 // The store on one PostgreSQL database that several service hosts share. A coin move locks the
 // members' rows it touches, in the order of their ids, inside one READ COMMITTED transaction;
-// a deadlock or a serialization failure is retried, and so is a connection lost before COMMIT
-// was sent. A connection lost during COMMIT leaves the outcome unknown: that call fails and is
-// never retried, so no move is done twice and none is answered "ok" unless committed.
+// a deadlock, a serialization failure or a lock waited on too long is retried, and so is a
+// connection lost before COMMIT was sent, until the request's answer is due (AnswerBy). A
+// connection lost during COMMIT leaves the outcome unknown: that call fails and is never retried,
+// so no move is done twice and none is answered "ok" unless committed.
 #pragma once
 
 #include "store.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,8 +21,9 @@ class PgConnection;
 
 class PgStore final : public Store {
 public:
-    // `uri`: postgresql://USER@HOST:PORT/DB (or any libpq connection string).
-    explicit PgStore(std::string uri);
+    // `uri`: postgresql://USER@HOST:PORT/DB (or any libpq connection string). At most
+    // `connections` are open at once; a call waits for one until its answer is due.
+    explicit PgStore(std::string uri, int connections = 16);
     ~PgStore() override;
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
@@ -27,6 +31,7 @@ public:
     void createTables() override;
     int schemaVersion() override;
     std::string sharedSecret(const std::string& name, const std::string& local) override;
+    bool healthy() override;
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;
@@ -63,15 +68,28 @@ private:
     void transaction(const std::function<void(PgConnection&)>& body);
     // Runs `body` (reads only, one statement) on a pooled connection, retried the same way.
     void read(const std::function<void(PgConnection&)>& body);
+    // Whether a new connection may be opened when it could outlast the answer deadline.
+    enum class Connect { inTime, evenLate };
     // Runs `attempt` on a pooled connection until it succeeds, fails for good, or the time for
-    // retries is spent.
-    void withRetries(const std::function<void(PgConnection&)>& attempt);
+    // retries is spent (then StoreUnavailable).
+    void withRetries(const std::function<void(PgConnection&)>& attempt, Connect connect = Connect::inTime);
     // The transfers lines of `sql`, which takes the address and the limit.
     std::vector<TransferLine> historyLines(const char* sql, const std::string& address, int limit);
+    // An idle connection, or a new one while fewer than the cap are open; waits until `deadline`.
+    PgConnection* take(std::chrono::steady_clock::time_point deadline, Connect connect);
+    void giveBack(PgConnection* connection);
+    void discard(PgConnection* connection);
+    // Keeps whether the last connection attempt reached the database.
+    void connected(bool reached, bool probe);
 
     std::string uri_;
+    int connections_;
     std::mutex mutex_;
+    std::condition_variable returned_;
     std::vector<PgConnection*> idle_;
+    int open_ = 0;  // idle and lent
+    bool unreachable_ = false;
+    bool probing_ = false;  // a call is trying to reach the database again
 };
 
 }  // namespace tovix_service

@@ -170,6 +170,7 @@ const std::vector<Service::Route>& Service::routes()
         {"/bank_send.php", {"sendx", "id", "mqyxx"}, &Service::sentHistory},
         {"/bank_get.php", {"getx", "id", "mqyxx"}, &Service::receivedHistory},
         {"/db_create.php", {}, &Service::createTables},
+        {"/healthz", {}, &Service::health},
         {"/", {}, &Service::homePage, Work::readsOnly},
     };
     return table;
@@ -223,6 +224,10 @@ std::optional<Answer> Service::answer(std::string_view path, std::string_view ra
         return std::nullopt;
     } catch (const HashingBusy&) {
         return text(words::kBusy);
+    } catch (const StoreUnavailable& error) {
+        // Nothing was done: a proxy may send the request to another host.
+        std::cerr << "tovix-service: " << route->path << ": " << error.what() << std::endl;
+        return Answer{503, words::kInternal};
     } catch (const std::exception& error) {
         std::cerr << "tovix-service: " << route->path << ": " << error.what() << std::endl;
         return Answer{500, words::kInternal};
@@ -555,6 +560,14 @@ Answer Service::receivedHistory(const Call& v)
     return withOwnWallet(v, 0, 1, [&](const Member& member) {
         return text(history_text(store_.receivedBy(member.walletAddress, kHistoryLines)));
     });
+}
+
+Answer Service::health(const Call&)
+{
+    const AnswerBy withinTime(AnswerBy::Clock::now() + kHealthWithin);
+    if (store_.healthy())
+        return text("ok");
+    return Answer{503, words::kInternal};
 }
 
 Answer Service::createTables(const Call&)

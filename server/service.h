@@ -8,6 +8,7 @@
 #include "query.h"
 #include "store.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,12 @@ struct Answer {
 
 // Failure words, shared with the game.
 namespace words = tovix_contract::words;
+
+// How soon after its request line every request is answered: inside the game's 5 s, with a
+// second left for its connection and a proxy on the way.
+constexpr auto kAnswerWithin = std::chrono::seconds(4);
+// How soon the health request must have read and written the store.
+constexpr auto kHealthWithin = std::chrono::seconds(1);
 
 class Service {
 public:
@@ -93,6 +100,7 @@ private:
     Answer shoeState(const Call& v);
     Answer revealShoe(const Call& v);
     Answer recharge(const Call& v);
+    Answer health(const Call&);
 
     // The member whose id and password are the call's values at `idAt` and after it, or nullopt
     // (and a failure from the client's address counted).

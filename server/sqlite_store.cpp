@@ -805,6 +805,37 @@ int SqliteStore::removeOldRecords(std::int64_t before, int batch)
     return removed;
 }
 
+bool SqliteStore::healthy()
+{
+    // Writes the schema version over itself: a real commit through the writer, changing nothing.
+    // It lives as long as the process, so the writer may still run it after a late check gave up.
+    static const std::function<Refusal(sqlite3*)> rewriteVersion = [](sqlite3* db) {
+        execute(db, ("PRAGMA user_version = " + std::to_string(schema_version(db))).c_str());
+        return Refusal::none;
+    };
+    const auto deadline = AnswerBy::current().value_or(AnswerBy::Clock::now() + std::chrono::seconds(1));
+    try {
+        {
+            Lease lease(*this);
+            Statement(lease.db(), "SELECT 1 FROM members LIMIT 1").step();
+        }
+        auto job = std::make_shared<Job>();
+        job->move = &rewriteVersion;
+        auto answer = job->done.get_future();
+        {
+            std::lock_guard lock(writeMutex_);
+            writeQueue_.push_back(job);
+        }
+        writeReady_.notify_one();
+        if (answer.wait_until(deadline) != std::future_status::ready)
+            return false;
+        answer.get();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
 {
     // Shared, so the writer may finish answering after this thread has taken the answer and left.

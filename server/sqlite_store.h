@@ -41,6 +41,7 @@ public:
     bool readsStayOnHost() const override { return true; }
     void beginSharedReads() override;
     void endSharedReads() override;
+    bool healthy() override;
     std::optional<Member> findMember(const std::string& id) override;
     std::optional<Member> findByAddress(const std::string& walletAddress) override;
     bool addMember(const Member& member) override;

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace tovix_service {
 
 namespace {
@@ -13,7 +15,25 @@ TransferPlan refused(Refusal refusal)
     return plan;
 }
 
+thread_local std::optional<AnswerBy::Clock::time_point> answer_by;
+
 }  // namespace
+
+AnswerBy::AnswerBy(Clock::time_point deadline) : outer_(answer_by)
+{
+    // A nested deadline never extends the one around it.
+    answer_by = outer_ ? std::min(*outer_, deadline) : deadline;
+}
+
+AnswerBy::~AnswerBy()
+{
+    answer_by = outer_;
+}
+
+std::optional<AnswerBy::Clock::time_point> AnswerBy::current()
+{
+    return answer_by;
+}
 
 TransferPlan plan_transfer(const std::optional<Member>& sender, const std::optional<Member>& receiver,
                            const std::string& from, const std::string& to, std::int64_t amount)

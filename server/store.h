@@ -24,6 +24,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A store failure that surely changed nothing (the database could not be reached, or kept
+// refusing until the answer was due): the request may be sent to another host.
+class StoreUnavailable : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// By when the calling thread's request must be answered: store calls stop retrying and waiting
+// then. Set for the length of one request; calls without one (commands, start-up) take their time.
+class AnswerBy {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit AnswerBy(Clock::time_point deadline);
+    ~AnswerBy();
+    AnswerBy(const AnswerBy&) = delete;
+    AnswerBy& operator=(const AnswerBy&) = delete;
+    static std::optional<Clock::time_point> current();
+
+private:
+    std::optional<Clock::time_point> outer_;
+};
+
 struct Member {
     std::string id;
     std::string passwordHash;
@@ -98,6 +120,9 @@ public:
     // at most kSharedReadAge.
     virtual void beginSharedReads() {}
     virtual void endSharedReads() {}
+    // True when the store answered a read and took a durable write before the calling thread's
+    // answer is due (AnswerBy); false on any failure.
+    virtual bool healthy() = 0;
 
     virtual std::optional<Member> findMember(const std::string& id) = 0;
     virtual std::optional<Member> findByAddress(const std::string& walletAddress) = 0;

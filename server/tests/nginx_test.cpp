@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -116,7 +117,7 @@ TEST(Nginx, LoginAndTransferThroughTheRepositorysConfiguration)
     const int port = free_port();
     std::string site = file_text(configuration);
     replace_once(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
-    replace_once(site, "server 127.0.0.1:18420;", "server 127.0.0.1:" + std::to_string(service.port()) + ";");
+    replace_once(site, "server 127.0.0.1:18420 ", "server 127.0.0.1:" + std::to_string(service.port()) + " ");
     replace_once(site, "/etc/ssl/certs/tovix-service.pem", cert.string());
     replace_once(site, "/etc/ssl/private/tovix-service.key", key.string());
     const Nginx nginx(folder.path(), site, port);
@@ -157,6 +158,64 @@ TEST(Nginx, LoginAndTransferThroughTheRepositorysConfiguration)
     ASSERT_TRUE(flooded);
     EXPECT_NE(flooded->status, 200);
     EXPECT_TRUE(is_failure_word(flooded->body)) << flooded->body;
+}
+
+// A host that answers 503 (its database out of reach, the request surely not done) is passed
+// over, and its requests go to the next host; a 500 (the outcome unknown) is never sent twice.
+TEST(Nginx, AHostWithoutItsDatabaseIsPassedOverAndNoRequestIsSentTwiceAfterA500)
+{
+    const char* configuration = std::getenv("TOVIX_NGINX_CONF");
+    ASSERT_TRUE(configuration && fs::exists(configuration)) << "TOVIX_NGINX_CONF must name the nginx configuration";
+    TempFolder folder;
+    init_data(folder.path() / "data", "trusted_proxy = 127.0.0.1\n");
+    ServiceProcess service(folder.path() / "data");
+    const auto [cert, key] = make_certificate(folder.path());
+    for (const int status : {503, 500}) {
+        SCOPED_TRACE(status);
+        // The other host: every request answered `status` with the service's failure word.
+        httplib::Server broken;
+        std::atomic<int> asked = 0;
+        broken.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+            ++asked;
+            response.status = status;
+            response.set_content("error", "text/plain; charset=utf-8");
+        });
+        const int brokenPort = broken.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { broken.listen_after_bind(); });
+        while (!broken.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+        const int port = free_port();
+        std::string site = file_text(configuration);
+        replace_once(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
+        replace_once(site, "server 127.0.0.1:18420 ",
+                     "server 127.0.0.1:" + std::to_string(brokenPort) + " max_fails=2 fail_timeout=10s;\n" +
+                         "    server 127.0.0.1:" + std::to_string(service.port()) + " ");
+        replace_once(site, "/etc/ssl/certs/tovix-service.pem", cert.string());
+        replace_once(site, "/etc/ssl/private/tovix-service.key", key.string());
+        fs::remove_all(folder.path() / "nginx");
+        fs::create_directories(folder.path() / "nginx");
+        {
+            const Nginx nginx(folder.path() / "nginx", site, port);
+            ASSERT_TRUE(nginx.running()) << nginx.errors();
+            httplib::SSLClient client("127.0.0.1", port);
+            client.enable_server_certificate_verification(false);
+            int answered = 0;
+            for (int i = 0; i < 8; ++i) {
+                const auto answer = client.Get("/member_check.php?id=player%40example.com");
+                answered += answer && answer->status == 200 && answer->body == "0\n" ? 1 : 0;
+            }
+            if (status == 503) {
+                EXPECT_EQ(answered, 8);
+                EXPECT_EQ(asked, 2);  // max_fails, then passed over for fail_timeout
+            } else {
+                EXPECT_EQ(answered + asked, 8);
+                EXPECT_GT(asked, 0);
+            }
+        }
+        broken.stop();
+        serving.join();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -93,6 +94,26 @@ void run(std::vector<std::string> args, const fs::path& log)
 
 PgCluster::PgCluster() : bin_(program_folder())
 {
+    makeFolder();
+    run({(bin_ / "initdb").string(), "-D", (root_ / "data").string(), "-A", "trust", "-U", "postgres", "-E", "UTF8",
+         "--locale=C", "--no-sync"},
+        root_ / "commands.log");
+    startOnFreePort();
+}
+
+PgCluster::PgCluster(const PgCluster& primary, const std::string& name) : bin_(primary.bin_)
+{
+    makeFolder();
+    // -R writes the standby's connection to the primary, under the standby's name.
+    run({(bin_ / "pg_basebackup").string(), "-D", (root_ / "data").string(), "-h", "127.0.0.1", "-p",
+         std::to_string(primary.port()), "-U", "postgres", "-X", "stream", "-R", "--no-sync", "-d",
+         "application_name=" + name},
+        root_ / "commands.log");
+    startOnFreePort();
+}
+
+void PgCluster::makeFolder()
+{
     std::string pattern = (fs::temp_directory_path() / "tovix-pg-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
@@ -102,9 +123,10 @@ PgCluster::PgCluster() : bin_(program_folder())
         for (const fs::path& path : {root_, root_ / "socket"})
             if (::chown(path.c_str(), user->pw_uid, user->pw_gid) != 0)
                 throw std::runtime_error("cannot hand " + path.string() + " to postgres");
-    run({(bin_ / "initdb").string(), "-D", (root_ / "data").string(), "-A", "trust", "-U", "postgres", "-E", "UTF8",
-         "--locale=C", "--no-sync"},
-        root_ / "commands.log");
+}
+
+void PgCluster::startOnFreePort()
+{
     // A port found free may be taken again before the server binds it; another try takes another.
     for (int attempt = 0;; ++attempt) {
         port_ = free_loopback_port();
@@ -166,6 +188,66 @@ void PgCluster::stop(const std::string& mode)
 {
     control({"-w", "-m", mode, "stop"});
     running_ = false;
+}
+
+std::vector<int> PgCluster::processes() const
+{
+    std::ifstream pidFile(root_ / "data" / "postmaster.pid");
+    int postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0)
+        return {};
+    std::vector<int> found{postmaster};
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (command) state ppid ...": the parent follows the last ')'.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == postmaster)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+void PgCluster::signalAll(int signal) const
+{
+    for (const int pid : processes())
+        ::kill(pid, signal);
+}
+
+void PgCluster::kill9()
+{
+    const std::vector<int> all = processes();
+    for (const int pid : all)
+        ::kill(pid, SIGKILL);
+    // Gone when /proc no longer lists them (they are not our children).
+    for (int i = 0; i < 500; ++i) {
+        bool alive = false;
+        for (const int pid : all)
+            alive = alive || ::kill(pid, 0) == 0;
+        if (!alive)
+            break;
+        ::usleep(10000);
+    }
+    running_ = false;
+}
+
+void PgCluster::freeze(bool frozen)
+{
+    signalAll(frozen ? SIGSTOP : SIGCONT);
+}
+
+void PgCluster::promote()
+{
+    control({"-w", "-t", "60", "promote"});
 }
 
 PgReader::PgReader(const std::string& uri) : conn_(PQconnectdb(uri.c_str()))

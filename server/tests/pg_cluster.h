@@ -15,6 +15,9 @@ namespace service_test {
 class PgCluster {
 public:
     PgCluster();
+    // A streaming standby of `primary`, from a base backup, under the name `name` (its
+    // application_name on the primary, for synchronous_standby_names).
+    PgCluster(const PgCluster& primary, const std::string& name);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -29,9 +32,20 @@ public:
     // `mode`: smart, fast or immediate (a crash as far as the data is concerned).
     void stop(const std::string& mode);
     void start();
+    // SIGKILL to the server and every process of it, as when its machine fails.
+    void kill9();
+    // SIGSTOP (or SIGCONT) to the server and every process of it.
+    void freeze(bool frozen);
+    // Ends a standby's recovery: it takes writes.
+    void promote();
 
 private:
+    void makeFolder();
+    void startOnFreePort();
     void control(std::initializer_list<std::string> args) const;
+    // The server's process and its children.
+    std::vector<int> processes() const;
+    void signalAll(int signal) const;
     std::filesystem::path root_;
     std::filesystem::path bin_;
     int port_ = 0;
