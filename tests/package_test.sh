@@ -21,7 +21,8 @@ expected=(./usr/games/tovix ./usr/bin/tovix-sim ./usr/libexec/tovix/tovix-sim-ta
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tovix.png")
 done
-[ "$has_service" = 1 ] && expected+=(./usr/bin/tovix-service ./usr/share/man/man1/tovix-service.1.gz)
+[ "$has_service" = 1 ] && expected+=(./usr/bin/tovix-service ./usr/share/man/man1/tovix-service.1.gz
+  ./usr/lib/systemd/system/tovix-service@.service)
 for path in "${expected[@]}"; do
   grep -qx -- "$path" "$work/contents" || { echo "missing from the package: $path"; cat "$work/contents"; exit 1; }
 done
