@@ -2,6 +2,7 @@
 
 #include "access_log.h"
 #include "client_address.h"
+#include "housekeeping.h"
 #include "open_store.h"
 #include "service.h"
 
@@ -284,7 +285,9 @@ public:
           accessLog_(accessLog),
           settings_(settings),
           connections_(settings),
-          workers_(settings.threads)
+          // Beyond the threads for requests, one for each password check the lane holds, so a
+          // full lane never holds up the others.
+          workers_(settings.threads + settings.passwordChecksWaiting)
     {
     }
     ~Server()
@@ -584,6 +587,9 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     const Mailer mailer(folder.spool(), settings.sendmail, settings.mailFrom);
     Service service(folder, settings, *store, mailer);
     AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
+    constexpr std::int64_t kDay = 86400;
+    Housekeeping housekeeping(*store, {settings.historyDays * kDay, kDay, 180 * kDay}, folder.spool(),
+                              std::chrono::seconds(settings.spoolDays * kDay));
 
     const Listener listener = listen_on(options.host, options.port);
     Server server(service, *store, accessLog, settings);

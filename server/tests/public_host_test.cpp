@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kProbe = "/member_check.php?id=player%40example.com";
+constexpr const char* kProbe = "/member_zz.php?mqyxz=tvx0";
 
 std::string request_for(const std::string& target)
 {
