@@ -87,8 +87,12 @@ TEST(CheckLane, BoundsEachAddressAndAllTakesAddressesInTurnAndMakesRoomForANewOn
     ASSERT_TRUE(holds(lane, 4));
     // Full: a new address takes the newest waiter's place of the address that holds most.
     ask("first", 4);
+    const auto refusedOnce = [&] {
+        std::lock_guard lock(mutex);
+        return !refused.empty();
+    };
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         refused.empty() && std::chrono::steady_clock::now() < until;)
+         !refusedOnce() && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(holds(lane, 4));
     EXPECT_FALSE(lane.enter("other"));  // full, and "other" holds one already

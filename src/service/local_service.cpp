@@ -143,6 +143,8 @@ LocalService::~LocalService()
 
 std::unique_ptr<LocalService> start_local_service(Desktop& desktop)
 {
+    // A set address is reached as it is, over the network.
+    routeThroughSocket({}, {});
     if (!homeUrlSetting().isEmpty())
         return nullptr;
     const QString socket = local_service_socket();
