@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -258,6 +259,24 @@ TEST_F(RequestKeys, ARepeatedMoveIsDoneOnceAndAnsweredAsTheFirst)
                           "&mqyxc=1&rid=" + std::string(65, 'x'))
                   .first,
               400);
+}
+
+TEST_F(RequestKeys, TheSameKeySentAtOnceFromManyConnectionsMovesOnce)
+{
+    std::vector<std::thread> senders;
+    std::vector<std::string> answers(8);
+    for (int i = 0; i < 8; ++i)
+        senders.emplace_back([&, i] {
+            answers[std::size_t(i)] = asMember("/tovix_aacc.php", client(1 + i), {{"mqyxa", "7000"}, {"rid", "same"}});
+        });
+    for (auto& sender : senders)
+        sender.join();
+    for (const std::string& answer : answers)
+        EXPECT_TRUE(answer == "ok" || answer == words::kBusy) << answer;
+    EXPECT_NE(std::find(answers.begin(), answers.end(), "ok"), answers.end());
+    EXPECT_EQ(asMember("/member_a.php", client(1)), "7000\n");
+    EXPECT_EQ(asMember("/tovix_aacc.php", client(1), {{"mqyxa", "7000"}, {"rid", "same"}}), "ok");
+    EXPECT_EQ(asMember("/member_a.php", client(1)), "7000\n");
 }
 
 TEST_F(RequestKeys, OldRowsAndMailsAreRemovedAndRecentOnesKept)
