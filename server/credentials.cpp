@@ -41,6 +41,89 @@ int FairGate::waiting()
     return int(nextTicket_ - nowServing_);
 }
 
+CheckLane::CheckLane(int running, int perAddress, int inAll) : free_(running), perAddress_(perAddress), inAll_(inAll) {}
+
+bool CheckLane::enter(const std::string& address)
+{
+    std::unique_lock lock(mutex_);
+    const auto found = heldBy_.find(address);
+    const int mine = found == heldBy_.end() ? 0 : found->second;
+    // An address that holds nothing yet takes the place of another's last waiter, so a flood
+    // from a few addresses never shuts out the first check of any other.
+    if (mine >= perAddress_ || (held_ >= inAll_ && (mine > 0 || !evictFromLargest())))
+        return false;
+    ++heldBy_[address];
+    ++held_;
+    Waiter waiter;
+    auto& queue = queues_[address];
+    if (queue.empty())
+        rotation_.push_back(address);
+    queue.push_back(&waiter);
+    admitNext();
+    turn_.wait(lock, [&] { return waiter.admitted || waiter.evicted; });
+    return waiter.admitted;
+}
+
+bool CheckLane::evictFromLargest()
+{
+    std::string largest;
+    int most = 1;
+    for (const auto& [address, queue] : queues_)
+        if (heldBy_[address] > most) {
+            most = heldBy_[address];
+            largest = address;
+        }
+    if (largest.empty())
+        return false;
+    auto queue = queues_.find(largest);
+    queue->second.back()->evicted = true;
+    queue->second.pop_back();
+    if (queue->second.empty()) {
+        queues_.erase(queue);
+        std::erase(rotation_, largest);
+    }
+    --held_;
+    --heldBy_[largest];
+    turn_.notify_all();
+    return true;
+}
+
+void CheckLane::leave(const std::string& address)
+{
+    std::lock_guard lock(mutex_);
+    ++free_;
+    --held_;
+    if (--heldBy_[address] <= 0)
+        heldBy_.erase(address);
+    admitNext();
+}
+
+int CheckLane::held()
+{
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void CheckLane::admitNext()
+{
+    bool admitted = false;
+    while (free_ > 0 && !rotation_.empty()) {
+        const std::string address = std::move(rotation_.front());
+        rotation_.pop_front();
+        auto queue = queues_.find(address);
+        queue->second.front()->admitted = true;
+        queue->second.pop_front();
+        if (queue->second.empty())
+            queues_.erase(queue);
+        else
+            rotation_.push_back(address);
+        --free_;
+        admitted = true;
+    }
+    if (admitted)
+        turn_.notify_all();
+}
+
 PasswordHasher::PasswordHasher(const std::string& cost, int queueLimit) : queueLimit_(queueLimit)
 {
     if (cost == "minimum") {

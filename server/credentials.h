@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,63 @@ private:
     int running_;
     std::uint64_t nextTicket_ = 0;
     std::uint64_t nowServing_ = 0;  // tickets below this have been let in
+};
+
+// Password checks whose outcome is not known yet (no remembered password): at most `perAddress`
+// of one client address and `inAll` in all, waiting or running; `running` at a time, taken in
+// turn address by address, so a flood from some addresses delays a first sign-in elsewhere by
+// one check per flooding address at most. When the lane is full, the first check of an address
+// takes the place of the newest waiter of the address that holds most. Threads that wait here are few, and the requests of a
+// verified password and every write never wait behind them.
+class CheckLane {
+public:
+    CheckLane(int running, int perAddress, int inAll);
+    // Waits for the caller's turn; false at once when the lane has no room for it.
+    bool enter(const std::string& address);
+    void leave(const std::string& address);
+    // Checks waiting or running.
+    int held();
+
+    // Holds a place in the lane for one scope.
+    class Turn {
+    public:
+        Turn(CheckLane& lane, std::string address) : lane_(lane), address_(std::move(address))
+        {
+            admitted_ = lane_.enter(address_);
+        }
+        ~Turn()
+        {
+            if (admitted_)
+                lane_.leave(address_);
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        explicit operator bool() const { return admitted_; }
+
+    private:
+        CheckLane& lane_;
+        std::string address_;
+        bool admitted_ = false;
+    };
+
+private:
+    struct Waiter {
+        bool admitted = false;
+        bool evicted = false;  // its place went to another address: answered as no room
+    };
+    void admitNext();
+    // Drops the newest waiter of the address that holds most, if it holds more than one.
+    bool evictFromLargest();
+
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    int free_;
+    int perAddress_;
+    int inAll_;
+    int held_ = 0;
+    std::unordered_map<std::string, int> heldBy_;                  // waiting and running, per address
+    std::unordered_map<std::string, std::deque<Waiter*>> queues_;  // waiting, per address
+    std::deque<std::string> rotation_;                             // addresses with waiters, in turn
 };
 
 class PasswordHasher {

@@ -55,9 +55,17 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "login_failures_allowed = 5\n"
            "login_delay_max_seconds = 3600\n"
            "verified_password_seconds = 300\n"
+           "# password checks not yet known to pass: waiting or running from one client address, and in\n"
+           "# all; a check that finds no room is answered as a wrong password at once\n"
+           "password_checks_per_address = 2\n"
+           "password_checks_waiting = 16\n"
+           "# failed passwords of one member from all addresses in an hour, after which only the\n"
+           "# addresses it signed in from before may try its password\n"
+           "member_failures_allowed = 20\n"
            "# requests of one client address per hour\n"
            "registrations_per_address_hour = 20\n"
            "password_changes_per_address_hour = 20\n"
+           "id_checks_per_address_hour = 60\n"
            "# registrations and password changes are refused at once while this many hashings wait\n"
            "hash_queue_limit = 2\n"
            "# a member's moves between wallet and game coins wait this long after the table's last coup\n"
@@ -79,6 +87,9 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "# access.log starts anew past this size; the older files are kept as access.log.1 ...\n"
            "access_log_bytes = 10485760\n"
            "access_log_files = 5\n"
+           "# days the moves, bankroll reports and transfers are kept, and the code mails of the spool\n"
+           "history_days = 90\n"
+           "spool_days = 2\n"
 
            "# empty: tovix.sqlite3 in this folder; postgresql://USER@HOST:PORT/DB: that database, which\n"
            "# several hosts may share\n"
@@ -236,6 +247,18 @@ Settings DataFolder::readSettings() const
         else if (key == "password_changes_per_address_hour")
             settings.passwordChangesPerAddressHour = int(
                 std::min<std::int64_t>(to_integer(value, file, line), 1000000));
+        else if (key == "password_checks_per_address")
+            settings.passwordChecksPerAddress = int(in_range(value, file, line, 1, 1000));
+        else if (key == "password_checks_waiting")
+            settings.passwordChecksWaiting = int(in_range(value, file, line, 1, 10000));
+        else if (key == "member_failures_allowed")
+            settings.memberFailuresAllowed = int(in_range(value, file, line, 1, 1000000));
+        else if (key == "id_checks_per_address_hour")
+            settings.idChecksPerAddressHour = int(in_range(value, file, line, 1, 1000000));
+        else if (key == "history_days")
+            settings.historyDays = in_range(value, file, line, 1, 100000);
+        else if (key == "spool_days")
+            settings.spoolDays = in_range(value, file, line, 1, 100000);
         else if (key == "hash_queue_limit")
             settings.hashQueueLimit = int(std::min<std::int64_t>(to_integer(value, file, line), 100000));
         else if (key == "table_active_seconds")

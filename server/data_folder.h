@@ -27,6 +27,12 @@ struct Settings {
     int registrationsPerAddressHour = 20;
     int passwordChangesPerAddressHour = 20;
     int hashQueueLimit = 2;
+    int passwordChecksPerAddress = 2;
+    int passwordChecksWaiting = 16;
+    int memberFailuresAllowed = 20;  // per member and hour, from addresses it never signed in from
+    int idChecksPerAddressHour = 60;
+    std::int64_t historyDays = 90;
+    std::int64_t spoolDays = 2;
     std::int64_t tableActiveSeconds = 120;
     std::int64_t rechargeHours = 24;  // a member's recharges are at least this far apart
     std::int64_t coupDays = 30;       // how long each coup stays on the record

@@ -2,6 +2,7 @@
 
 #include "access_log.h"
 #include "client_address.h"
+#include "housekeeping.h"
 #include "open_store.h"
 #include "service.h"
 
@@ -14,6 +15,8 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -22,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -53,6 +57,8 @@ std::string address_text(const sockaddr* address)
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
     else if (address->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    if (address->sa_family == AF_UNIX)
+        return "local";
     return canonical_address(text).value_or(text);
 }
 
@@ -99,6 +105,61 @@ Listener listen_on(const std::string& host, int port)
     listener.port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                                       : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     return listener;
+}
+
+// The folder of a Unix socket must be this user's alone, or another user could take the socket's
+// name first, or reach it.
+void check_private_folder(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw std::runtime_error("cannot listen on " + folder.string() + ": no such folder");
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        throw std::runtime_error("cannot listen in " + folder.string() +
+                                 ": the folder must belong to this user with no rights for others (mode 0700)");
+}
+
+// A socket file left by a service that ended is removed; one that answers is another service's.
+void remove_stale_socket(const std::string& path, const sockaddr_un& address)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return;
+    if (!S_ISSOCK(info.st_mode))
+        throw std::runtime_error("cannot listen on " + path + ": a file that is not a socket is there");
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answered = probe >= 0 &&
+                          ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    if (answered)
+        throw std::runtime_error("cannot listen on " + path +
+                                 ": the socket is in use (is another tovix-service running?)");
+    ::unlink(path.c_str());
+}
+
+Listener listen_on_socket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        throw std::runtime_error("cannot listen on " + path + ": the path is too long for a socket");
+    path.copy(address.sun_path, path.size());
+    check_private_folder(std::filesystem::absolute(path).parent_path());
+    remove_stale_socket(path, address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error(std::string("cannot make a socket: ") + std::strerror(errno));
+    // The socket file itself has no rights for others either.
+    const mode_t mask = ::umask(0177);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, kListenBacklog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw std::runtime_error("cannot listen on " + path + ": " + std::strerror(error));
+    }
+    return {fd, 0};
 }
 
 // Runs the route handlers (argon2id, SQLite writes) away from the event thread.
@@ -284,7 +345,9 @@ public:
           accessLog_(accessLog),
           settings_(settings),
           connections_(settings),
-          workers_(settings.threads)
+          // Beyond the threads for requests, one for each password check the lane holds, so a
+          // full lane never holds up the others.
+          workers_(settings.threads + settings.passwordChecksWaiting)
     {
     }
     ~Server()
@@ -586,16 +649,24 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     const Mailer mailer(folder.spool(), settings.sendmail, settings.mailFrom);
     Service service(folder, settings, *store, mailer);
     AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
+    constexpr std::int64_t kDay = 86400;
+    Housekeeping housekeeping(*store, {settings.historyDays * kDay, kDay, 180 * kDay}, folder.spool(),
+                              std::chrono::seconds(settings.spoolDays * kDay));
 
-    const Listener listener = listen_on(options.host, options.port);
+    const bool onSocket = !options.socket.empty();
+    const Listener listener = onSocket ? listen_on_socket(options.socket) : listen_on(options.host, options.port);
     Server server(service, *store, accessLog, settings);
     server.start(listener.fd, options.tlsCert, options.tlsKey);
 
     const std::string scheme = options.tlsCert.empty() ? "http" : "https";
     const bool loopback = options.host == "127.0.0.1" || options.host == "::1" || options.host == "localhost";
-    if (!loopback && scheme == "http")
+    if (!onSocket && !loopback && scheme == "http")
         std::cerr << "tovix-service: warning: passwords cross the network in the clear without --tls-cert" << std::endl;
-    std::cout << "tovix-service: listening on " << scheme << "://" << options.host << ":" << listener.port << std::endl;
+    if (onSocket)
+        std::cout << "tovix-service: listening on " << scheme << " at the socket " << options.socket << std::endl;
+    else
+        std::cout << "tovix-service: listening on " << scheme << "://" << options.host << ":" << listener.port
+                  << std::endl;
 
     // SIGTERM and SIGINT were blocked in every thread by main; this thread takes them.
     sigset_t stopSignals;
@@ -605,6 +676,8 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
+    if (onSocket)
+        ::unlink(options.socket.c_str());
     std::cout << "tovix-service: stopped" << std::endl;
     return 0;
 }

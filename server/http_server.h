@@ -14,6 +14,9 @@ namespace tovix_service {
 struct ServeOptions {
     std::string host = "127.0.0.1";
     int port = 18420;  // 0: any free port, printed at start
+    // A Unix socket instead of host and port, in a folder of this user alone (mode 0700): only
+    // this user's processes reach it.
+    std::string socket;
     std::string tlsCert;
     std::string tlsKey;
 };

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  tovix-service init --data DIR --public-url URL [--password-cost interactive|moderate|minimum]\n"
     "                     [--database postgresql://USER@HOST:PORT/DB] [--recharge-hours HOURS]\n"
-    "  tovix-service serve --data DIR [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
+    "  tovix-service serve --data DIR [--listen HOST:PORT | --socket PATH] [--tls-cert FILE --tls-key FILE]\n"
     "  tovix-service member show --data DIR --id ID\n"
     "  tovix-service member grant --data DIR --id ID --wallet COINS\n"
     "  tovix-service member coups --data DIR --id ID [--last N]\n"
@@ -102,9 +102,13 @@ int init(const std::vector<std::string>& args)
 
 int serve_command(const std::vector<std::string>& args)
 {
-    const auto found = options(args, 1, {"--data", "--listen", "--tls-cert", "--tls-key"});
+    const auto found = options(args, 1, {"--data", "--listen", "--socket", "--tls-cert", "--tls-key"});
     const DataFolder folder(required(found, "--data"));
     ServeOptions serveOptions;
+    if (found.count("--listen") && found.count("--socket"))
+        throw UsageError("--listen and --socket exclude each other");
+    if (found.count("--socket"))
+        serveOptions.socket = found.at("--socket");
     if (found.count("--listen")) {
         const std::string listen = found.at("--listen");
         const auto colon = listen.rfind(':');

@@ -108,7 +108,38 @@ CREATE TABLE coups(
 CREATE INDEX coups_by_time ON coups(at);
 ALTER TABLE play ADD COLUMN recharged_at BIGINT NOT NULL DEFAULT 0;
 )sql"},
+    {4, R"sql(
+CREATE TABLE device_reset_codes(
+  member TEXT PRIMARY KEY,
+  code_hash BYTEA NOT NULL,
+  issued_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  attempts_left BIGINT NOT NULL);
+ALTER TABLE reset_code_issues ADD COLUMN device BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE member_devices(
+  member TEXT NOT NULL,
+  address TEXT NOT NULL,
+  seen_at BIGINT NOT NULL,
+  PRIMARY KEY(member, address));
+CREATE INDEX member_devices_by_time ON member_devices(seen_at);
+CREATE TABLE request_keys(
+  member TEXT NOT NULL,
+  rid TEXT NOT NULL,
+  answer TEXT NOT NULL DEFAULT '',
+  at BIGINT NOT NULL,
+  PRIMARY KEY(member, rid));
+CREATE INDEX request_keys_by_time ON request_keys(at);
+CREATE INDEX moves_by_time ON moves(at);
+CREATE INDEX transfers_by_time ON transfers(at);
+)sql"},
 };
+
+// The table of a member's password-change codes: those asked from an address it signed in from
+// are kept apart from all others.
+std::string codes_table(bool fromDevice)
+{
+    return fromDevice ? "device_reset_codes" : "reset_codes";
+}
 
 // Any number that names this schema's migration lock among the database's advisory locks.
 constexpr const char* kMigrationLock = "7402180001";
@@ -422,17 +453,19 @@ CoupRecord coup_at(const PgResult& result, int row)
 }
 
 // Applies a code check to the stored code and answers it; the caller holds the transaction.
-CodeCheck spend_attempt(PgConnection& db, const std::string& id, const std::string& codeHash, std::int64_t now)
+CodeCheck spend_attempt(PgConnection& db, const std::string& id, const std::string& codeHash, std::int64_t now,
+                        bool fromDevice)
 {
+    const std::string table = codes_table(fromDevice);
     const PgResult code = db.exec(
-        "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = $1 FOR UPDATE", {id});
+        "SELECT code_hash, expires_at, attempts_left FROM " + table + " WHERE member = $1 FOR UPDATE", {id});
     if (code.rows() == 0)
         return CodeCheck::missing;
     const CodeDecision decision = check_code(code.bytes(0, 0), code.integer(0, 1), code.integer(0, 2), codeHash, now);
     if (decision.action == CodeAction::remove)
-        db.exec("DELETE FROM reset_codes WHERE member = $1", {id});
+        db.exec("DELETE FROM " + table + " WHERE member = $1", {id});
     else if (decision.action == CodeAction::spend_attempt)
-        db.exec("UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = $1", {id});
+        db.exec("UPDATE " + table + " SET attempts_left = attempts_left - 1 WHERE member = $1", {id});
     return decision.check;
 }
 
@@ -711,7 +744,7 @@ std::vector<TransferLine> PgStore::receivedBy(const std::string& address, int li
 }
 
 bool PgStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                           const CodePolicy& policy)
+                           const CodePolicy& policy, bool fromDevice)
 {
     constexpr std::int64_t kDay = 86400;
     bool issued = false;
@@ -721,38 +754,41 @@ bool PgStore::putResetCode(const std::string& id, const std::string& codeHash, s
             return;
         db.exec("DELETE FROM reset_code_issues WHERE issued_at <= $1", {now - kDay});
         const PgResult count = db.exec(
-            "SELECT count(*), COALESCE(max(issued_at), 0) FROM reset_code_issues WHERE member = $1", {id});
+            "SELECT count(*), COALESCE(max(issued_at), 0) FROM reset_code_issues WHERE member = $1 AND device = $2",
+            {id, std::int64_t{fromDevice}});
         if (count.integer(0, 0) >= policy.perDay ||
             (count.integer(0, 0) > 0 && count.integer(0, 1) > now - policy.interval))
             return;
-        db.exec("INSERT INTO reset_code_issues(member, issued_at) VALUES ($1, $2)", {id, now});
-        db.exec(
-            "INSERT INTO reset_codes(member, code_hash, issued_at, expires_at, attempts_left) "
-            "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (member) DO UPDATE SET code_hash = excluded.code_hash, "
-            "issued_at = excluded.issued_at, expires_at = excluded.expires_at, "
-            "attempts_left = excluded.attempts_left",
-            {id, PgParam::bytes(codeHash), now, now + policy.lifetime, std::int64_t{policy.attempts}});
+        db.exec("INSERT INTO reset_code_issues(member, issued_at, device) VALUES ($1, $2, $3)",
+                {id, now, std::int64_t{fromDevice}});
+        db.exec("INSERT INTO " + codes_table(fromDevice) +
+                    "(member, code_hash, issued_at, expires_at, attempts_left) "
+                    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (member) DO UPDATE SET code_hash = excluded.code_hash, "
+                    "issued_at = excluded.issued_at, expires_at = excluded.expires_at, "
+                    "attempts_left = excluded.attempts_left",
+                {id, PgParam::bytes(codeHash), now, now + policy.lifetime, std::int64_t{policy.attempts}});
         issued = true;
     });
     return issued;
 }
 
-CodeCheck PgStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now)
+CodeCheck PgStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, bool fromDevice)
 {
     CodeCheck check = CodeCheck::missing;
-    transaction([&](PgConnection& db) { check = spend_attempt(db, id, codeHash, now); });
+    transaction([&](PgConnection& db) { check = spend_attempt(db, id, codeHash, now, fromDevice); });
     return check;
 }
 
 CodeCheck PgStore::changePassword(const std::string& id, const std::string& codeHash,
-                                  const std::string& newPasswordHash, std::int64_t now)
+                                  const std::string& newPasswordHash, std::int64_t now, bool fromDevice)
 {
     CodeCheck check = CodeCheck::missing;
     transaction([&](PgConnection& db) {
-        check = spend_attempt(db, id, codeHash, now);
+        check = spend_attempt(db, id, codeHash, now, fromDevice);
         if (check != CodeCheck::matches)
             return;
         db.exec("DELETE FROM reset_codes WHERE member = $1", {id});
+        db.exec("DELETE FROM device_reset_codes WHERE member = $1", {id});
         db.exec("UPDATE members SET password_hash = $1 WHERE id = $2", {newPasswordHash, id});
         check = CodeCheck::changed;
     });
@@ -811,6 +847,97 @@ bool PgStore::countRequest(const std::string& kind, const std::string& address, 
         counted = true;
     });
     return counted;
+}
+
+void PgStore::rememberDevice(const std::string& id, const std::string& address, std::int64_t now)
+{
+    transaction([&](PgConnection& db) {
+        db.exec(
+            "INSERT INTO member_devices(member, address, seen_at) VALUES ($1, $2, $3) "
+            "ON CONFLICT (member, address) DO UPDATE SET seen_at = excluded.seen_at",
+            {id, address, now});
+    });
+}
+
+bool PgStore::knownDevice(const std::string& id, const std::string& address)
+{
+    bool known = false;
+    read([&](PgConnection& db) {
+        known = db.exec("SELECT 1 FROM member_devices WHERE member = $1 AND address = $2", {id, address}).rows() > 0;
+    });
+    return known;
+}
+
+std::int64_t PgStore::memberFailures(const std::string& id, std::int64_t since)
+{
+    std::int64_t failures = 0;
+    read([&](PgConnection& db) {
+        failures = db.exec(
+                         "SELECT COALESCE(sum(failures), 0)::bigint FROM sign_in_failures "
+                         "WHERE member = $1 AND last_failure > $2",
+                         {id, since})
+                       .integer(0, 0);
+    });
+    return failures;
+}
+
+std::optional<std::string> PgStore::claimRequestKey(const std::string& id, const std::string& rid, std::int64_t now)
+{
+    std::optional<std::string> kept;
+    transaction([&](PgConnection& db) {
+        kept.reset();
+        // One statement takes the key, whichever host sees the repeat.
+        if (db.exec("INSERT INTO request_keys(member, rid, at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                    {id, rid, now})
+                .changed() == 1)
+            return;
+        kept = db.exec("SELECT answer FROM request_keys WHERE member = $1 AND rid = $2", {id, rid}).text(0, 0);
+    });
+    return kept;
+}
+
+void PgStore::keepAnswer(const std::string& id, const std::string& rid, const std::string& answer)
+{
+    transaction([&](PgConnection& db) {
+        db.exec("UPDATE request_keys SET answer = $3 WHERE member = $1 AND rid = $2", {id, rid, answer});
+    });
+}
+
+int PgStore::removeOld(const Retention& retention, std::int64_t now, int batch)
+{
+    constexpr std::int64_t kDay = 86400;
+    const std::pair<const char*, std::int64_t> kinds[] = {
+        {"DELETE FROM moves WHERE ctid IN (SELECT ctid FROM moves WHERE at <= $1 LIMIT $2)", retention.history},
+        {"DELETE FROM transfers WHERE ctid IN (SELECT ctid FROM transfers WHERE at <= $1 LIMIT $2)", retention.history},
+        {"DELETE FROM request_keys WHERE ctid IN (SELECT ctid FROM request_keys WHERE at <= $1 LIMIT $2)",
+         retention.requestKeys},
+        {"DELETE FROM member_devices WHERE ctid IN (SELECT ctid FROM member_devices WHERE seen_at <= $1 LIMIT $2)",
+         retention.devices},
+        {"DELETE FROM requests_by_address WHERE ctid IN (SELECT ctid FROM requests_by_address WHERE at <= $1 LIMIT $2)",
+         kDay},
+        {"DELETE FROM sign_in_failures WHERE ctid IN (SELECT ctid FROM sign_in_failures WHERE last_failure <= $1 "
+         "LIMIT $2)",
+         kForgetFailuresSeconds},
+        {"DELETE FROM reset_code_issues WHERE ctid IN (SELECT ctid FROM reset_code_issues WHERE issued_at <= $1 "
+         "LIMIT $2)",
+         kDay},
+        {"DELETE FROM reset_codes WHERE ctid IN (SELECT ctid FROM reset_codes WHERE expires_at <= $1 LIMIT $2)", 0},
+        {"DELETE FROM device_reset_codes WHERE ctid IN (SELECT ctid FROM device_reset_codes WHERE expires_at <= $1 "
+         "LIMIT $2)",
+         0},
+    };
+    int removed = 0;
+    for (const auto& [sql, keep] : kinds) {
+        if (removed >= batch)
+            break;
+        // One short transaction a batch, so removing never holds rows long.
+        int changed = 0;
+        transaction([&, sql = sql, keep = keep](PgConnection& db) {
+            changed = db.exec(sql, {now - keep, std::int64_t{batch - removed}}).changed();
+        });
+        removed += changed;
+    }
+    return removed;
 }
 
 }  // namespace tovix_service

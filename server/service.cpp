@@ -15,6 +15,8 @@ constexpr int kHistoryLines = 1000;
 constexpr int kSweepBatch = 500;
 constexpr auto kSweepPause = std::chrono::milliseconds(20);
 constexpr auto kSweepInterval = std::chrono::seconds(60);
+constexpr std::size_t kMaxRidBytes = 64;
+constexpr std::int64_t kHour = 3600;
 
 // Thrown by a sign-in that may not wait, to hand the whole request to a thread that may.
 struct MustWait {};
@@ -101,6 +103,8 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
       store_(store),
       mailer_(mailer),
       hasher_(settings.passwordCost, settings.hashQueueLimit),
+      lane_(2, settings.passwordChecksPerAddress, settings.passwordChecksWaiting),
+      unknownIdHash_(hasher_.hash(new_wallet_address())),
       verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
       secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey())),
       sweeper_([this] { sweepRecords(); })
@@ -144,7 +148,7 @@ const std::vector<Service::Route>& Service::routes()
         {"/listbox4.txt", {}, &Service::configurationText, Work::readsOnly},
         {"/time.php", {}, &Service::date, Work::readsOnly},
         {"/member_check2.php", {"id", "mqyxx"}, &Service::login, Work::readsOnly},
-        {"/member_check.php", {"id"}, &Service::idCheck, Work::readsOnly},
+        {"/member_check.php", {"id"}, &Service::idCheck},
         {"/member_join.php", {"id", "mqyxx"}, &Service::join},
         // The client also sends a code of its own making; it is ignored.
         {"/formmail.php", {"email"}, &Service::mailCode},
@@ -211,13 +215,16 @@ std::optional<Answer> Service::answer(std::string_view path, std::string_view ra
     const auto query = Query::parse(rawQuery);
     if (!query)
         return Answer{400, words::kBadRequest};
-    Call call{{}, std::string(clientAddress), mayWait};
+    Call call{{}, std::string(clientAddress), mayWait, std::nullopt};
     for (std::string_view key : route->keys) {
         auto value = query->value(key);
         if (!value)
             return Answer{400, words::kBadRequest};
         call.values.push_back(std::move(*value));
     }
+    call.rid = query->value("rid");
+    if (call.rid && (call.rid->empty() || call.rid->size() > kMaxRidBytes))
+        return Answer{400, words::kBadRequest};
     try {
         return (this->*route->handler)(call);
     } catch (const MustWait&) {
@@ -241,27 +248,38 @@ std::optional<Member> Service::signIn(const Call& v, std::size_t idAt)
     const std::string& client = v.client;
     if (!valid_member_id(id))
         return std::nullopt;
-    // An unknown id has nothing to guard and costs no hashing; counting it would let made-up ids
-    // fill the store.
     auto member = store_.findMember(id);
-    if (!member)
-        return std::nullopt;
     // A password verified a moment ago passes without a wait, so guesses from elsewhere never stop
     // the member's own game.
     const auto steadyNow = Clock::now();
-    if (verified_.recall(id, member->passwordHash, password, steadyNow))
+    if (member && verified_.recall(id, member->passwordHash, password, steadyNow))
         return member;
     if (!v.mayWait)
         throw MustWait();
+    // Every check of unknown outcome takes a place in the lane and the time of one argon2id run,
+    // an unknown id and a held one included, so neither the answer nor its time tells who is a member.
+    CheckLane::Turn turn(lane_, client);
+    if (!turn)
+        return std::nullopt;
+    if (!member) {
+        hasher_.verify(unknownIdHash_, password);
+        return std::nullopt;
+    }
     const std::int64_t now = unix_now();
     // 0 when this address has no failures of this id to forget.
     const std::int64_t blockedUntil = store_.signInBlockedUntil(id, client);
-    if (blockedUntil > now)
+    const bool device = store_.knownDevice(id, client);
+    // Guesses from many addresses hold up only addresses the member never signed in from.
+    const bool held = blockedUntil > now ||
+                      (!device && store_.memberFailures(id, now - kHour) >= settings_.memberFailuresAllowed);
+    const bool match = hasher_.verify(member->passwordHash, password);
+    if (held)
         return std::nullopt;
-    if (hasher_.verify(member->passwordHash, password)) {
+    if (match) {
         verified_.remember(id, member->passwordHash, password, steadyNow);
         if (blockedUntil > 0)
             store_.signInSucceeded(id, client);
+        store_.rememberDevice(id, client, now);
         return member;
     }
     store_.signInFailed(id, client, now, {settings_.loginFailuresAllowed, settings_.loginDelayMaxSeconds});
@@ -270,7 +288,7 @@ std::optional<Member> Service::signIn(const Call& v, std::size_t idAt)
 
 bool Service::withinHourlyLimit(const char* kind, const std::string& client, int limit)
 {
-    return store_.countRequest(kind, client, unix_now(), 3600, limit);
+    return store_.countRequest(kind, client, unix_now(), kHour, limit);
 }
 
 Answer Service::homePage(const Call&)
@@ -296,6 +314,9 @@ Answer Service::login(const Call& v)
 Answer Service::idCheck(const Call& v)
 {
     const std::string id = lower_ascii(v[0]);
+    // The answer tells whether an id is taken, so one address may ask only so often.
+    if (!withinHourlyLimit("id_check", v.client, settings_.idChecksPerAddressHour))
+        return text(words::kTooMany);
     // An id that can never be registered is reported as taken.
     if (!valid_member_id(id) || store_.findMember(id))
         return text("1\n");
@@ -349,7 +370,9 @@ Answer Service::mailCode(const Call& v)
     std::snprintf(code, sizeof code, "%08u", unsigned(randombytes_uniform(100000000)));
     const CodePolicy policy{settings_.resetCodeSeconds, settings_.resetCodeAttempts, settings_.resetCodeIntervalSeconds,
                             settings_.resetCodesPerDay};
-    if (!store_.putResetCode(id, codeHash(code), unix_now(), policy))
+    // A member asking from where it signed in before has codes of its own, which strangers'
+    // requests and guesses never use up.
+    if (!store_.putResetCode(id, codeHash(code), unix_now(), policy, store_.knownDevice(id, v.client)))
         return text("ok");
     const std::int64_t minutes = (settings_.resetCodeSeconds + 59) / 60;
     const std::string body = std::string("토빅스 암호변경코드: ") + code + "\n\n" + "이 코드는 " +
@@ -374,12 +397,15 @@ Answer Service::changePassword(const Call& v)
         return text(words::kTooMany);
     // Hashing the new password is costly, so it happens only after the code is found right.
     const std::string code = codeHash(v[2]);
-    if (store_.checkResetCode(id, code, unix_now()) != CodeCheck::matches)
+    const bool device = store_.knownDevice(id, v.client);
+    if (store_.checkResetCode(id, code, unix_now(), device) != CodeCheck::matches)
         return text(words::kCodeWrong);
     const std::string newHash = hasher_.hash(v[1]);
-    if (store_.changePassword(id, code, newHash, unix_now()) != CodeCheck::changed)
+    if (store_.changePassword(id, code, newHash, unix_now(), device) != CodeCheck::changed)
         return text(words::kCodeWrong);
     store_.signInSucceeded(id, v.client);
+    // The mailed code proves the member is here, as a sign-in would.
+    store_.rememberDevice(id, v.client, unix_now());
     return text("ok");
 }
 
@@ -503,7 +529,21 @@ Answer Service::move(const Call& v, MoveKind kind)
     const auto amount = parse_amount(v[2]);
     if (!amount)
         return text(words::kAmount);
-    return refusal_answer(store_.moveCoins(member->id, kind, *amount, unix_now(), settings_.tableActiveSeconds));
+    return once(v, *member, [&] {
+        return refusal_answer(store_.moveCoins(member->id, kind, *amount, unix_now(), settings_.tableActiveSeconds));
+    });
+}
+
+Answer Service::once(const Call& v, const Member& member, const std::function<Answer()>& act)
+{
+    if (!v.rid)
+        return act();
+    // A key taken by a request still running, or by one that failed midway, is never run again.
+    if (const auto kept = store_.claimRequestKey(member.id, *v.rid, unix_now()))
+        return kept->empty() ? text(words::kBusy) : text(*kept);
+    Answer answer = act();
+    store_.keepAnswer(member.id, *v.rid, answer.body);
+    return answer;
 }
 
 Answer Service::walletToGame(const Call& v)
@@ -538,7 +578,8 @@ Answer Service::transfer(const Call& v)
         const auto amount = parse_amount(v[2]);
         if (!amount)
             return text(words::kAmount);
-        return refusal_answer(store_.transfer(member.id, v[0], v[1], *amount, unix_now()));
+        return once(v, member,
+                    [&] { return refusal_answer(store_.transfer(member.id, v[0], v[1], *amount, unix_now())); });
     });
 }
 

@@ -57,7 +57,8 @@ private:
     struct Call {
         std::vector<std::string> values;
         std::string client;
-        bool mayWait = true;  // false: a sign-in that needs hashing or a write stops the call
+        bool mayWait = true;             // false: a sign-in that needs hashing or a write stops the call
+        std::optional<std::string> rid;  // the request key of a coin move, when the client sent one
         const std::string& operator[](std::size_t i) const { return values[i]; }
     };
     // With a remembered password, whether a route does nothing but reads.
@@ -111,6 +112,8 @@ private:
     Answer withOwnWallet(const Call& v, std::size_t addressAt, std::size_t idAt,
                          const std::function<Answer(const Member&)>& act);
     Answer move(const Call& v, MoveKind kind);
+    // `act`'s answer, given once per request key: a repeat of the member's key gets the first answer.
+    Answer once(const Call& v, const Member& member, const std::function<Answer()>& act);
     std::string codeHash(const std::string& code) const;
     // Removes the coups older than coup_days, a small batch at a time, now and every minute.
     void sweepRecords();
@@ -120,6 +123,8 @@ private:
     Store& store_;
     const Mailer& mailer_;
     PasswordHasher hasher_;
+    CheckLane lane_;
+    std::string unknownIdHash_;  // checked against for an unknown id, so it takes a known one's time
     VerifiedPasswords verified_;
     std::string secretKey_;
     std::mutex sweepMutex_;

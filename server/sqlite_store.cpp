@@ -103,7 +103,38 @@ CREATE TABLE IF NOT EXISTS coups(
 CREATE INDEX IF NOT EXISTS coups_by_time ON coups(at);
 ALTER TABLE play ADD COLUMN recharged_at INTEGER NOT NULL DEFAULT 0;
 )sql"},
+    {4, R"sql(
+CREATE TABLE IF NOT EXISTS device_reset_codes(
+  member TEXT PRIMARY KEY,
+  code_hash BLOB NOT NULL,
+  issued_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  attempts_left INTEGER NOT NULL);
+ALTER TABLE reset_code_issues ADD COLUMN device INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS member_devices(
+  member TEXT NOT NULL,
+  address TEXT NOT NULL,
+  seen_at INTEGER NOT NULL,
+  PRIMARY KEY(member, address));
+CREATE INDEX IF NOT EXISTS member_devices_by_time ON member_devices(seen_at);
+CREATE TABLE IF NOT EXISTS request_keys(
+  member TEXT NOT NULL,
+  rid TEXT NOT NULL,
+  answer TEXT NOT NULL DEFAULT '',
+  at INTEGER NOT NULL,
+  PRIMARY KEY(member, rid));
+CREATE INDEX IF NOT EXISTS request_keys_by_time ON request_keys(at);
+CREATE INDEX IF NOT EXISTS moves_by_time ON moves(at);
+CREATE INDEX IF NOT EXISTS transfers_by_time ON transfers(at);
+)sql"},
 };
+
+// The table of a member's password-change codes: those asked from an address it signed in from
+// are kept apart from all others.
+const char* codes_table(bool fromDevice)
+{
+    return fromDevice ? "device_reset_codes" : "reset_codes";
+}
 
 [[noreturn]] void fail(sqlite3* db, const char* what)
 {
@@ -918,23 +949,25 @@ std::vector<TransferLine> SqliteStore::receivedBy(const std::string& address, in
 }
 
 bool SqliteStore::putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                               const CodePolicy& policy)
+                               const CodePolicy& policy, bool fromDevice)
 {
     constexpr std::int64_t kDay = 86400;
     Lease lease(*this);
     Transaction transaction(lease.db());
     Statement(lease.db(), "DELETE FROM reset_code_issues WHERE issued_at <= ?1").bind(1, now - kDay).step();
-    Statement issued(lease.db(), "SELECT count(*), max(issued_at) FROM reset_code_issues WHERE member = ?1");
-    issued.bind(1, id).step();
+    Statement issued(lease.db(),
+                     "SELECT count(*), max(issued_at) FROM reset_code_issues WHERE member = ?1 AND device = ?2");
+    issued.bind(1, id).bind(2, std::int64_t{fromDevice}).step();
     if (issued.integer(0) >= policy.perDay || (issued.integer(0) > 0 && issued.integer(1) > now - policy.interval))
         return false;
-    Statement(lease.db(), "INSERT INTO reset_code_issues(member, issued_at) VALUES (?1, ?2)")
+    Statement(lease.db(), "INSERT INTO reset_code_issues(member, issued_at, device) VALUES (?1, ?2, ?3)")
         .bind(1, id)
         .bind(2, now)
+        .bind(3, std::int64_t{fromDevice})
         .step();
-    Statement(lease.db(),
-              "INSERT OR REPLACE INTO reset_codes(member, code_hash, issued_at, expires_at, attempts_left) "
-              "VALUES (?1, ?2, ?3, ?4, ?5)")
+    Statement(lease.db(), (std::string("INSERT OR REPLACE INTO ") + codes_table(fromDevice) +
+                           "(member, code_hash, issued_at, expires_at, attempts_left) VALUES (?1, ?2, ?3, ?4, ?5)")
+                              .c_str())
         .bind(1, id)
         .bindBlob(2, codeHash)
         .bind(3, now)
@@ -948,13 +981,16 @@ bool SqliteStore::putResetCode(const std::string& id, const std::string& codeHas
 namespace {
 
 // Reads the member's code; a wrong `codeHash` uses up one attempt (the caller commits).
-CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& codeHash, std::int64_t now)
+CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& codeHash, std::int64_t now,
+                        bool fromDevice)
 {
+    const std::string table = codes_table(fromDevice);
     std::string stored;
     std::int64_t expiresAt = 0;
     std::int64_t attemptsLeft = 0;
     {
-        Statement code = prepared(db, "SELECT code_hash, expires_at, attempts_left FROM reset_codes WHERE member = ?1");
+        Statement code(db,
+                       ("SELECT code_hash, expires_at, attempts_left FROM " + table + " WHERE member = ?1").c_str());
         if (!code.bind(1, id).step())
             return CodeCheck::missing;
         stored = code.text(0);
@@ -963,34 +999,38 @@ CodeCheck spend_attempt(sqlite3* db, const std::string& id, const std::string& c
     }
     const CodeDecision decision = check_code(stored, expiresAt, attemptsLeft, codeHash, now);
     if (decision.action == CodeAction::remove)
-        prepared(db, "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
+        Statement(db, ("DELETE FROM " + table + " WHERE member = ?1").c_str()).bind(1, id).step();
     else if (decision.action == CodeAction::spend_attempt)
-        prepared(db, "UPDATE reset_codes SET attempts_left = attempts_left - 1 WHERE member = ?1").bind(1, id).step();
+        Statement(db, ("UPDATE " + table + " SET attempts_left = attempts_left - 1 WHERE member = ?1").c_str())
+            .bind(1, id)
+            .step();
     return decision.check;
 }
 
 }  // namespace
 
-CodeCheck SqliteStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now)
+CodeCheck SqliteStore::checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
+                                      bool fromDevice)
 {
     Lease lease(*this);
     Transaction transaction(lease.db());
-    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now);
+    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now, fromDevice);
     transaction.commit();
     return check;
 }
 
 CodeCheck SqliteStore::changePassword(const std::string& id, const std::string& codeHash,
-                                      const std::string& newPasswordHash, std::int64_t now)
+                                      const std::string& newPasswordHash, std::int64_t now, bool fromDevice)
 {
     Lease lease(*this);
     Transaction transaction(lease.db());
-    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now);
+    const CodeCheck check = spend_attempt(lease.db(), id, codeHash, now, fromDevice);
     if (check != CodeCheck::matches) {
         transaction.commit();
         return check;
     }
     Statement(lease.db(), "DELETE FROM reset_codes WHERE member = ?1").bind(1, id).step();
+    Statement(lease.db(), "DELETE FROM device_reset_codes WHERE member = ?1").bind(1, id).step();
     Statement(lease.db(), "UPDATE members SET password_hash = ?1 WHERE id = ?2")
         .bind(1, newPasswordHash)
         .bind(2, id)
@@ -1069,6 +1109,99 @@ bool SqliteStore::countRequest(const std::string& kind, const std::string& addre
         .step();
     transaction.commit();
     return true;
+}
+
+void SqliteStore::rememberDevice(const std::string& id, const std::string& address, std::int64_t now)
+{
+    Lease lease(*this);
+    Statement(lease.db(), "INSERT OR REPLACE INTO member_devices(member, address, seen_at) VALUES (?1, ?2, ?3)")
+        .bind(1, id)
+        .bind(2, address)
+        .bind(3, now)
+        .step();
+}
+
+bool SqliteStore::knownDevice(const std::string& id, const std::string& address)
+{
+    Lease lease(*this);
+    return Statement(lease.db(), "SELECT 1 FROM member_devices WHERE member = ?1 AND address = ?2")
+        .bind(1, id)
+        .bind(2, address)
+        .step();
+}
+
+std::int64_t SqliteStore::memberFailures(const std::string& id, std::int64_t since)
+{
+    Lease lease(*this);
+    Statement sum(lease.db(),
+                  "SELECT COALESCE(sum(failures), 0) FROM sign_in_failures WHERE member = ?1 AND last_failure > ?2");
+    sum.bind(1, id).bind(2, since).step();
+    return sum.integer(0);
+}
+
+std::optional<std::string> SqliteStore::claimRequestKey(const std::string& id, const std::string& rid, std::int64_t now)
+{
+    Lease lease(*this);
+    Transaction transaction(lease.db());
+    {
+        Statement kept(lease.db(), "SELECT answer FROM request_keys WHERE member = ?1 AND rid = ?2");
+        if (kept.bind(1, id).bind(2, rid).step())
+            return kept.text(0);
+    }
+    Statement(lease.db(), "INSERT INTO request_keys(member, rid, at) VALUES (?1, ?2, ?3)")
+        .bind(1, id)
+        .bind(2, rid)
+        .bind(3, now)
+        .step();
+    transaction.commit();
+    return std::nullopt;
+}
+
+void SqliteStore::keepAnswer(const std::string& id, const std::string& rid, const std::string& answer)
+{
+    Lease lease(*this);
+    Statement(lease.db(), "UPDATE request_keys SET answer = ?3 WHERE member = ?1 AND rid = ?2")
+        .bind(1, id)
+        .bind(2, rid)
+        .bind(3, answer)
+        .step();
+}
+
+int SqliteStore::removeOld(const Retention& retention, std::int64_t now, int batch)
+{
+    constexpr std::int64_t kDay = 86400;
+    // Each table's rows past their time, oldest rows by their own time column.
+    const std::pair<const char*, std::int64_t> kinds[] = {
+        {"DELETE FROM moves WHERE rowid IN (SELECT rowid FROM moves WHERE at <= ?1 LIMIT ?2)", retention.history},
+        {"DELETE FROM transfers WHERE rowid IN (SELECT rowid FROM transfers WHERE at <= ?1 LIMIT ?2)",
+         retention.history},
+        {"DELETE FROM request_keys WHERE rowid IN (SELECT rowid FROM request_keys WHERE at <= ?1 LIMIT ?2)",
+         retention.requestKeys},
+        {"DELETE FROM member_devices WHERE rowid IN (SELECT rowid FROM member_devices WHERE seen_at <= ?1 LIMIT ?2)",
+         retention.devices},
+        {"DELETE FROM requests_by_address WHERE rowid IN (SELECT rowid FROM requests_by_address WHERE at <= ?1 LIMIT "
+         "?2)",
+         kDay},
+        {"DELETE FROM sign_in_failures WHERE rowid IN (SELECT rowid FROM sign_in_failures WHERE last_failure <= ?1 "
+         "LIMIT ?2)",
+         kForgetFailuresSeconds},
+        {"DELETE FROM reset_code_issues WHERE rowid IN (SELECT rowid FROM reset_code_issues WHERE issued_at <= ?1 "
+         "LIMIT ?2)",
+         kDay},
+        {"DELETE FROM reset_codes WHERE rowid IN (SELECT rowid FROM reset_codes WHERE expires_at <= ?1 LIMIT ?2)", 0},
+        {"DELETE FROM device_reset_codes WHERE rowid IN (SELECT rowid FROM device_reset_codes WHERE expires_at <= ?1 "
+         "LIMIT ?2)",
+         0},
+    };
+    Lease lease(*this);
+    int removed = 0;
+    for (const auto& [sql, keep] : kinds) {
+        if (removed >= batch)
+            break;
+        Statement(lease.db(), sql).bind(1, now - keep).bind(2, std::int64_t{batch - removed}).step();
+        removed += sqlite3_changes(lease.db());
+    }
+    return removed;
 }
 
 }  // namespace tovix_service

@@ -61,17 +61,25 @@ public:
     int removeOldRecords(std::int64_t before, int batch) override;
     std::vector<TransferLine> sentFrom(const std::string& address, int limit) override;
     std::vector<TransferLine> receivedBy(const std::string& address, int limit) override;
-    bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                      const CodePolicy& policy) override;
-    CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now) override;
+    bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now, const CodePolicy& policy,
+                      bool fromDevice = false) override;
+    CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
+                             bool fromDevice = false) override;
     CodeCheck changePassword(const std::string& id, const std::string& codeHash, const std::string& newPasswordHash,
-                             std::int64_t now) override;
+                             std::int64_t now, bool fromDevice = false) override;
     std::int64_t signInBlockedUntil(const std::string& id, const std::string& address) override;
     void signInFailed(const std::string& id, const std::string& address, std::int64_t now,
                       const SignInPolicy& policy) override;
     void signInSucceeded(const std::string& id, const std::string& address) override;
     bool countRequest(const std::string& kind, const std::string& address, std::int64_t now, std::int64_t window,
                       int limit) override;
+    void rememberDevice(const std::string& id, const std::string& address, std::int64_t now) override;
+    bool knownDevice(const std::string& id, const std::string& address) override;
+    std::int64_t memberFailures(const std::string& id, std::int64_t since) override;
+    std::optional<std::string> claimRequestKey(const std::string& id, const std::string& rid,
+                                               std::int64_t now) override;
+    void keepAnswer(const std::string& id, const std::string& rid, const std::string& answer) override;
+    int removeOld(const Retention& retention, std::int64_t now, int batch) override;
 
     // Lends a connection for one call; returned to the pool when it goes out of scope. A lease
     // that `mayShare` reads on the thread's shared read transaction while there is one.

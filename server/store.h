@@ -72,6 +72,13 @@ struct CodePolicy {
     int perDay = 5;
 };
 
+// How long rows that every request may add are kept, in seconds.
+struct Retention {
+    std::int64_t history = 90 * 86400;   // moves, reports and transfers
+    std::int64_t requestKeys = 86400;    // the answers kept for request keys
+    std::int64_t devices = 180 * 86400;  // addresses a member signed in from
+};
+
 // One step of a store's schema. Each store applies its numbered list in order and never changes
 // a released entry: a change to the tables is a new entry at the end.
 struct Migration {
@@ -166,15 +173,18 @@ public:
 
     // Keeps one password-change code per member, replacing an older one; false (the older code
     // stays) when the policy allows no code yet. Codes spent or used up still count.
+    // A member asking from an address it signed in from (`fromDevice`) has codes, counts and
+    // attempts of its own, which requests from anywhere else never use up.
     virtual bool putResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
-                              const CodePolicy& policy) = 0;
+                              const CodePolicy& policy, bool fromDevice = false) = 0;
     // `matches` when `codeHash` is the member's unexpired code, which stays; a wrong code uses up
     // one attempt. Asked before any new password is hashed.
-    virtual CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now) = 0;
+    virtual CodeCheck checkResetCode(const std::string& id, const std::string& codeHash, std::int64_t now,
+                                     bool fromDevice = false) = 0;
     // Spends the member's unexpired code if it equals `codeHash` and sets the new password hash in
     // the same transaction; a wrong code uses up one attempt.
     virtual CodeCheck changePassword(const std::string& id, const std::string& codeHash,
-                                     const std::string& newPasswordHash, std::int64_t now) = 0;
+                                     const std::string& newPasswordHash, std::int64_t now, bool fromDevice = false) = 0;
 
     // Failed password checks of one member from one client address: until when the next check
     // from there waits (seconds since the epoch; 0 for no wait).
@@ -187,6 +197,22 @@ public:
     // requests came in the last `window` seconds.
     virtual bool countRequest(const std::string& kind, const std::string& address, std::int64_t now,
                               std::int64_t window, int limit) = 0;
+
+    // The addresses a member signed in from, each with when it last did: guesses from elsewhere
+    // never hold up a sign-in from one of them.
+    virtual void rememberDevice(const std::string& id, const std::string& address, std::int64_t now) = 0;
+    virtual bool knownDevice(const std::string& id, const std::string& address) = 0;
+    // Failed password checks of the member from every address, counted by failures last seen after `since`.
+    virtual std::int64_t memberFailures(const std::string& id, std::int64_t since) = 0;
+
+    // Takes the member's request key `rid` and gives nullopt when it is new; otherwise the answer
+    // kept for it, empty while its first request is still running (or ended without one).
+    virtual std::optional<std::string> claimRequestKey(const std::string& id, const std::string& rid,
+                                                       std::int64_t now) = 0;
+    virtual void keepAnswer(const std::string& id, const std::string& rid, const std::string& answer) = 0;
+
+    // Removes at most `batch` rows kept longer than `retention` allows; how many it removed.
+    virtual int removeOld(const Retention& retention, std::int64_t now, int batch) = 0;
 };
 
 }  // namespace tovix_service

@@ -59,7 +59,7 @@ TEST(Migrations, AFolderFromBeforeTheNumberedSchemaKeepsEveryRow)
     }
     StoreReader after(data);
     EXPECT_EQ(every_row(after), before);
-    EXPECT_EQ(after.text("PRAGMA user_version"), "3");  // the newest migration
+    EXPECT_EQ(after.text("PRAGMA user_version"), "4");  // the newest migration
     // A second start finds nothing left to apply and changes nothing.
     ServiceProcess again(data);
     expect_served(again);

@@ -6,6 +6,7 @@
 
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +63,13 @@ bool answers_on(int port)
     return connected;
 }
 
-// nginx in the foreground with everything (configuration, pid, logs, temporary files) in `prefix`.
+// The worker settings the README asks for in /etc/nginx/nginx.conf, with which slow clients
+// never take the connections a fresh request needs.
+constexpr const char* kWorkerSettings = "worker_processes 2;\nworker_rlimit_nofile 16384;\n";
+constexpr const char* kEvents = "events { worker_connections 4096; }\n";
+
+// nginx in the foreground with everything (configuration, pid, logs, temporary files) in `prefix`;
+// its own error log at level info, more than an operator would keep.
 class Nginx {
 public:
     Nginx(const fs::path& prefix, const std::string& site, int port) : prefix_(prefix)
@@ -71,9 +78,9 @@ public:
         const std::string p = prefix.string();
         std::ofstream(prefix / "nginx.conf")
             // Workers run as root when the test does (nginx would switch them to nobody otherwise).
-            << (::geteuid() == 0 ? "user root;\n" : "") << "worker_processes 1;\n"
-            << "error_log " << p << "/error.log;\npid " << p << "/nginx.pid;\n"
-            << "events { worker_connections 64; }\nhttp {\n"
+            << (::geteuid() == 0 ? "user root;\n" : "") << kWorkerSettings << "error_log " << p
+            << "/error.log info;\npid " << p << "/nginx.pid;\n"
+            << kEvents << "http {\n"
             << "  client_body_temp_path " << p << "/body;\n  proxy_temp_path " << p << "/proxy;\n"
             << "  fastcgi_temp_path " << p << "/fastcgi;\n  uwsgi_temp_path " << p << "/uwsgi;\n"
             << "  scgi_temp_path " << p << "/scgi;\n  include " << p << "/site.conf;\n}\n";
@@ -103,23 +110,36 @@ private:
     pid_t pid_ = -1;
 };
 
+// The repository's configuration with this test's addresses, certificate and log folder; `plainPort`
+// also serves it without TLS, for clients that trickle bytes.
+std::string test_site(int port, int plainPort, int servicePort, const fs::path& folder, const fs::path& cert,
+                      const fs::path& key)
+{
+    const char* configuration = std::getenv("TOVIX_NGINX_CONF");
+    if (!configuration || !fs::exists(configuration))
+        return "";
+    std::string site = file_text(configuration);
+    const std::string listen = "listen 127.0.0.1:" + std::to_string(port) + " ssl;" +
+                               (plainPort ? " listen 127.0.0.1:" + std::to_string(plainPort) + ";" : "");
+    replace_once(site, "listen 443 ssl;", listen);
+    replace_once(site, "server 127.0.0.1:18420 ", "server 127.0.0.1:" + std::to_string(servicePort) + " ");
+    replace_once(site, "/etc/ssl/certs/tovix-service.pem", cert.string());
+    replace_once(site, "/etc/ssl/private/tovix-service.key", key.string());
+    replace_once(site, "/var/log/nginx/tovix-service.log", (folder / "tovix-service.log").string());
+    return site;
+}
+
 TEST(Nginx, LoginAndTransferThroughTheRepositorysConfiguration)
 {
     ASSERT_TRUE(fs::exists(kNginx)) << "nginx is missing; scripts/setup installs it";
-    const char* configuration = std::getenv("TOVIX_NGINX_CONF");
-    ASSERT_TRUE(configuration && fs::exists(configuration)) << "TOVIX_NGINX_CONF must name the nginx configuration";
-
     TempFolder folder;
     init_data(folder.path() / "data", "trusted_proxy = 127.0.0.1\n");
     ServiceProcess service(folder.path() / "data");
     const auto [cert, key] = make_certificate(folder.path());
 
     const int port = free_port();
-    std::string site = file_text(configuration);
-    replace_once(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
-    replace_once(site, "server 127.0.0.1:18420 ", "server 127.0.0.1:" + std::to_string(service.port()) + " ");
-    replace_once(site, "/etc/ssl/certs/tovix-service.pem", cert.string());
-    replace_once(site, "/etc/ssl/private/tovix-service.key", key.string());
+    const std::string site = test_site(port, 0, service.port(), folder.path(), cert, key);
+    ASSERT_FALSE(site.empty()) << "TOVIX_NGINX_CONF must name the nginx configuration";
     const Nginx nginx(folder.path(), site, port);
     ASSERT_TRUE(nginx.running()) << nginx.errors();
 
@@ -160,6 +180,139 @@ TEST(Nginx, LoginAndTransferThroughTheRepositorysConfiguration)
     EXPECT_TRUE(is_failure_word(flooded->body)) << flooded->body;
 }
 
+// Every file whose name holds ".log" under `folder`, with what it holds.
+std::vector<std::pair<fs::path, std::string>> every_log(const fs::path& folder)
+{
+    std::vector<std::pair<fs::path, std::string>> logs;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename().string().find(".log") != std::string::npos)
+            logs.emplace_back(entry.path(), file_text(entry.path()));
+    return logs;
+}
+
+// Rate limits, refusals of nginx and an upstream that is down, each with the member's password
+// and a code in the query; then no log of the deployment holds either, nor the id.
+TEST(Nginx, NoLogHoldsAPasswordOrACode)
+{
+    ASSERT_TRUE(fs::exists(kNginx)) << "nginx is missing; scripts/setup installs it";
+    TempFolder folder;
+    init_data(folder.path() / "data", "trusted_proxy = 127.0.0.1\n");
+    auto service = std::make_unique<ServiceProcess>(folder.path() / "data");
+    const auto [cert, key] = make_certificate(folder.path());
+    const int port = free_port();
+    const std::string site = test_site(port, 0, service->port(), folder.path(), cert, key);
+    ASSERT_FALSE(site.empty()) << "TOVIX_NGINX_CONF must name the nginx configuration";
+    const Nginx nginx(folder.path(), site, port);
+    ASSERT_TRUE(nginx.running()) << nginx.errors();
+
+    const std::string auth = "id=" + encode("player@example.com") + "&mqyxx=" + encode("secret#77");
+    const std::string code = "&code=73910482";
+    const auto attack = [&](int threads, int each) {
+        std::vector<std::thread> clients;
+        std::atomic<int> refused = 0;
+        for (int t = 0; t < threads; ++t)
+            clients.emplace_back([&] {
+                httplib::SSLClient client("127.0.0.1", port);
+                client.enable_server_certificate_verification(false);
+                client.set_url_encode(false);
+                for (int i = 0; i < each; ++i) {
+                    const auto answer = client.Get(("/member_pass.php?" + auth + code).c_str());
+                    refused += answer && answer->status != 200;
+                }
+            });
+        for (auto& client : clients)
+            client.join();
+        return int(refused);
+    };
+    // Far over 10 a second with bursts of 40: most are refused.
+    EXPECT_GT(attack(8, 30), 100);
+    // nginx's own refusals: a body, headers too large, a request line too long.
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(false);
+    client.set_url_encode(false);
+    std::this_thread::sleep_for(std::chrono::seconds(5));  // the limit's bucket empties
+    EXPECT_TRUE(client.Post(("/tovix_aacc.php?" + auth + code).c_str(), "x", "text/plain"));
+    EXPECT_TRUE(client.Get(("/member_a.php?" + auth + code).c_str(), {{"X-Flood", std::string(8000, 'a')}}));
+    EXPECT_TRUE(client.Get(("/member_a.php?" + auth + code + "&pad=" + std::string(5000, 'p')).c_str()));
+    // The service down: nginx cannot reach its upstream.
+    service.reset();
+    const auto down = client.Get(("/member_a.php?" + auth + code).c_str());
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->body, "error");
+    attack(4, 10);
+
+    // The operator still sees what happened: refusals and the upstream's failures, by path and status.
+    const std::string operatorLog = file_text(folder.path() / "tovix-service.log");
+    EXPECT_NE(operatorLog.find(" REJECTED "), std::string::npos) << operatorLog;
+    EXPECT_NE(operatorLog.find(" 503 502 "), std::string::npos) << operatorLog;
+    const auto logs = every_log(folder.path());
+    EXPECT_GE(logs.size(), 3u);  // nginx's error log, its log of requests, the service's access log
+    for (const auto& [path, text] : logs)
+        for (const std::string secret : {"secret", "73910482", "player", "mqyxx"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << path << " holds " << secret;
+}
+
+// Clients that trickle their headers or a body take connections but never a fresh request's:
+// every probe is answered while they hold on, and nginx closes them in its time limits.
+TEST(Nginx, SlowHeadersAndSlowBodiesLeaveEveryProbeAnswered)
+{
+    ASSERT_TRUE(fs::exists(kNginx)) << "nginx is missing; scripts/setup installs it";
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    TempFolder folder;
+    init_data(folder.path() / "data", "trusted_proxy = 127.0.0.1\n");
+    ServiceProcess service(folder.path() / "data");
+    const auto [cert, key] = make_certificate(folder.path());
+    const int port = free_port();
+    const int plainPort = free_port();
+    const std::string site = test_site(port, plainPort, service.port(), folder.path(), cert, key);
+    ASSERT_FALSE(site.empty()) << "TOVIX_NGINX_CONF must name the nginx configuration";
+    const Nginx nginx(folder.path(), site, port);
+    ASSERT_TRUE(nginx.running()) << nginx.errors();
+
+    // More slow clients than Debian's 768 worker connections, from twenty addresses.
+    constexpr int kSlow = 450;
+    const std::string header = "GET /member_zz.php?mqyxz=tvx0 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-a: ";
+    const std::string post = "POST /tovix_aacc.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> slowHeaders, slowBodies;
+    for (int i = 0; i < kSlow; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 20);
+        slowHeaders.push_back(std::make_unique<RawConnection>(from, plainPort));
+        slowHeaders.back()->send(header);
+        slowBodies.push_back(std::make_unique<RawConnection>(from, plainPort));
+        slowBodies.back()->send(post);
+    }
+    int probes = 0;
+    int answered = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (auto& connection : slowHeaders)
+            connection->send("a");
+        for (auto& connection : slowBodies)
+            connection->send("b");
+        httplib::Client probe("127.0.0.1", plainPort);
+        probe.set_connection_timeout(3);
+        probe.set_read_timeout(3);
+        const auto answer = probe.Get("/member_zz.php?mqyxz=tvx0");
+        ++probes;
+        answered += answer && answer->status == 200 && answer->body == "0\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(answered, probes) << nginx.errors().substr(0, 2000);
+    // The header time limit (5 s) and the discarded body's (5 s) close them, bounded.
+    int closed = 0;
+    for (auto& connection : slowHeaders)
+        closed += connection->closedWithin(std::chrono::milliseconds(8000));
+    // A body's request is refused as soon as its headers are in; its connection ends after that answer.
+    for (auto& connection : slowBodies) {
+        const std::string refusal = connection->receive(std::chrono::milliseconds(100));
+        EXPECT_NE(refusal.find("Connection: close"), std::string::npos) << refusal;
+        closed += connection->closedWithin(std::chrono::milliseconds(3000));
+    }
+    EXPECT_EQ(closed, 2 * kSlow);
+}
+
 // A host that answers 503 (its database out of reach, the request surely not done) is passed
 // over, and its requests go to the next host; a 500 (the outcome unknown) is never sent twice.
 TEST(Nginx, AHostWithoutItsDatabaseIsPassedOverAndNoRequestIsSentTwiceAfterA500)
@@ -186,13 +339,10 @@ TEST(Nginx, AHostWithoutItsDatabaseIsPassedOverAndNoRequestIsSentTwiceAfterA500)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
         const int port = free_port();
-        std::string site = file_text(configuration);
-        replace_once(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(port) + " ssl;");
-        replace_once(site, "server 127.0.0.1:18420 ",
-                     "server 127.0.0.1:" + std::to_string(brokenPort) + " max_fails=2 fail_timeout=10s;\n" +
-                         "    server 127.0.0.1:" + std::to_string(service.port()) + " ");
-        replace_once(site, "/etc/ssl/certs/tovix-service.pem", cert.string());
-        replace_once(site, "/etc/ssl/private/tovix-service.key", key.string());
+        std::string site = test_site(port, 0, service.port(), folder.path(), cert, key);
+        const std::string served = "server 127.0.0.1:" + std::to_string(service.port()) + " ";
+        replace_once(site, served,
+                     "server 127.0.0.1:" + std::to_string(brokenPort) + " max_fails=2 fail_timeout=10s;\n    " + served);
         fs::remove_all(folder.path() / "nginx");
         fs::create_directories(folder.path() / "nginx");
         {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kProbe = "/member_check.php?id=player%40example.com";
+constexpr const char* kProbe = "/member_zz.php?mqyxz=tvx0";
 
 std::string request_for(const std::string& target)
 {
@@ -201,6 +206,53 @@ TEST(PublicHost, AccessLogRotatesBySizeAndKeepsNoQuery)
     EXPECT_EQ(all.find("mqyxx"), std::string::npos);
     EXPECT_EQ(all.find("secret"), std::string::npos);
     EXPECT_EQ(all.find("example.com"), std::string::npos);
+}
+
+// The game's own service listens on a Unix socket: in a folder that others may enter it refuses
+// to start; in one of this user's alone it answers there, and the socket file is gone after it.
+TEST(LocalSocket, ServesOnlyInAFolderOfThisUserAlone)
+{
+    TempFolder folder;
+    init_data(folder.path() / "data");
+    const fs::path place = folder.path() / "run";
+    fs::create_directory(place);
+    const fs::path socket = place / "service.sock";
+    fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    std::string output;
+    EXPECT_NE(run_tool({"serve", "--data", (folder.path() / "data").string(), "--socket", socket.string()}, &output,
+                       std::chrono::seconds(20)),
+              0);
+    EXPECT_NE(output.find("mode 0700"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(socket));
+
+    fs::permissions(place, fs::perms::owner_all);
+    std::thread serving([&] {
+        run_tool({"serve", "--data", (folder.path() / "data").string(), "--socket", socket.string()}, &output,
+                 std::chrono::seconds(5));
+    });
+    std::string answer;
+    for (auto until = std::chrono::steady_clock::now() + 4s; answer.empty() && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms)) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socket.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = request_for(kProbe);
+            if (::write(fd, request.data(), request.size()) == ssize_t(request.size())) {
+                char buffer[1024];
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                answer.assign(buffer, got > 0 ? std::size_t(got) : 0);
+            }
+            struct stat info {};
+            ::stat(socket.c_str(), &info);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+        }
+        ::close(fd);
+    }
+    serving.join();
+    EXPECT_TRUE(answered(answer, "0\n")) << answer;
+    EXPECT_FALSE(fs::exists(socket)) << output;
 }
 
 }  // namespace

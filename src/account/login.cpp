@@ -95,6 +95,13 @@ std::optional<qint32> TForm2::checkAnswer(const QString& answer)
         desktop.showMessage(QStringLiteral("인터넷접속에 문제가 있습니다."));
         return std::nullopt;
     }
+    // The service's own words for a limit ("요청이 너무 많습니다..."), shown as they are.
+    const QString word = withoutLineBreaks(answer);
+    if (word == QString::fromUtf8(tovix_contract::words::kTooMany) ||
+        word == QString::fromUtf8(tovix_contract::words::kBusy)) {
+        desktop.showMessage(word);
+        return std::nullopt;
+    }
     const QString digits = extractnumbers(answer);
     const qint32 found = to_int32(digits);
     state.Label5 = digits;

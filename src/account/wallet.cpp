@@ -98,7 +98,7 @@ void TForm2::moveCoins(const Move& move)
         desktop.showMessage(QStringLiteral("내 지값에송금할 금액이 부족합니다."));
         return;
     }
-    const QString answer = askAsMember(move.request, {QString::number(state.send_cash)});
+    const QString answer = askAsMember(move.request, {QString::number(state.send_cash), newRequestKey()});
     processMessages();
     if (withoutLineBreaks(answer) == u"ok") {
         setSendCash(0);
@@ -162,7 +162,7 @@ void TForm2::SpeedButton9Click()
     const QString receiver = state.send_coin_address;
     const QString amount = QString::number(state.send_cash);
     const QString answer = withoutLineBreaks(
-        ask(Request::tovix_zz, QStringList{sender, receiver, amount} + credentials()));
+        ask(Request::tovix_zz, QStringList{sender, receiver, amount} + credentials() + QStringList{newRequestKey()}));
     processMessages();
     if (answer == u"ok") {
         setSendCash(0);

@@ -8,13 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -38,13 +37,9 @@ QString data_folder_problem(const QString& folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
-QString port_problem(int port)
-{
-    return QStringLiteral(
-               "다른 프로그램이 게임 서비스의 주소(127.0.0.1:%1)를 쓰고 있어 회원 가입과 로그인을 할 수 "
-               "없습니다.\n그 프로그램을 끝낸 뒤 게임을 다시 시작하세요.")
-        .arg(port);
-}
+const QString kNoPrivateFolder = QStringLiteral(
+    "이 사용자만 쓸 수 있는 실행 폴더(XDG_RUNTIME_DIR)가 없어 게임 서비스를 시작할 수 없습니다.\n"
+    "다시 로그인한 뒤 게임을 다시 시작하세요.");
 
 QString start_problem(const QString& log)
 {
@@ -57,21 +52,6 @@ QString start_problem(const QString& log)
 bool answers_catalogue(const QString& url)
 {
     return is_configuration_text(GetWebPage(requestUrl(url, Request::listbox4, {})));
-}
-
-// Whether anything takes connections on the loopback port: only to name why a start failed.
-bool port_in_use(int port)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return connected;
 }
 
 // Makes the data folder on first use; false when it cannot be made or written.
@@ -103,8 +83,8 @@ void stop(QProcess& service)
     }
 }
 
-// Waits until the catalogue is answered at `url` (also by another service that won a race to
-// the port), the service gives up, or the time allowed is over.
+// Waits until the catalogue is answered at `url` (also by another service of this user that won
+// a race to the socket), the service gives up, or the time allowed is over.
 bool wait_until_answered(QProcess& service, const QString& url, Desktop& desktop)
 {
     QElapsedTimer waited;
@@ -124,7 +104,7 @@ struct Start {
     QString problem;
 };
 
-Start start_service(Desktop& desktop)
+Start start_service(Desktop& desktop, const QString& socket)
 {
     const QString program = find_service_program(QCoreApplication::applicationDirPath());
     if (program.isEmpty())
@@ -134,12 +114,11 @@ Start start_service(Desktop& desktop)
     if (!prepare_data_folder(program, folder, url))
         return {nullptr, data_folder_problem(folder)};
 
-    const int port = localServicePort();
     const QString log = QDir(folder).filePath(QStringLiteral("service.log"));
     auto service = std::make_unique<QProcess>();
     service->setProgram(program);
-    service->setArguments({QStringLiteral("serve"), QStringLiteral("--data"), folder, QStringLiteral("--listen"),
-                           QStringLiteral("127.0.0.1:%1").arg(port)});
+    service->setArguments(
+        {QStringLiteral("serve"), QStringLiteral("--data"), folder, QStringLiteral("--socket"), socket});
     service->setProcessChannelMode(QProcess::MergedChannels);
     service->setStandardOutputFile(log, QIODevice::Append);
     // The service also ends when the program dies without stopping it (a kill, a crash).
@@ -153,7 +132,7 @@ Start start_service(Desktop& desktop)
     if (service->waitForStarted() && wait_until_answered(*service, url, desktop))
         return {std::move(service), {}};
     stop(*service);
-    return {nullptr, port_in_use(port) ? port_problem(port) : start_problem(log)};
+    return {nullptr, start_problem(log)};
 }
 }  // namespace
 
@@ -164,9 +143,19 @@ LocalService::~LocalService()
 
 std::unique_ptr<LocalService> start_local_service(Desktop& desktop)
 {
-    if (!homeUrlSetting().isEmpty() || answers_catalogue(localServiceUrl()))
+    // A set address is reached as it is, over the network.
+    routeThroughSocket({}, {});
+    if (!homeUrlSetting().isEmpty())
         return nullptr;
-    Start start = start_service(desktop);
+    const QString socket = local_service_socket();
+    if (socket.isEmpty()) {
+        desktop.showMessage(kNoPrivateFolder);
+        return nullptr;
+    }
+    routeThroughSocket(localServiceUrl(), socket);
+    if (answers_catalogue(localServiceUrl()))
+        return nullptr;
+    Start start = start_service(desktop, socket);
     if (!start.service) {
         desktop.showMessage(start.problem);
         return nullptr;
@@ -185,6 +174,21 @@ QString find_service_program(const QString& programFolder)
 QString local_service_data_folder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kProgramName);
+}
+
+QString local_service_socket()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return {};
+    const QByteArray folder = QFile::encodeName(QDir(runtime).filePath(kProgramName));
+    ::mkdir(folder.constData(), 0700);
+    // Made by someone else, or open to others: not a place for this user's passwords.
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0)
+        return {};
+    return QDir(QFile::decodeName(folder)).filePath(QStringLiteral("%1.sock").arg(localServicePort()));
 }
 
 bool is_configuration_text(const QString& answer)

@@ -23,9 +23,10 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
-// When the program talks to the local address (TOVIX_HOME_URL is not set) and nothing answers
-// the catalogue there, starts this user's service (its data folder made on first use) and
-// waits until it answers, letting the message loop run. Returns the started service, or null
+// When the program talks to the local address (TOVIX_HOME_URL is not set), routes it through
+// this user's socket (local_service_socket), and when nothing answers the catalogue there,
+// starts this user's service on that socket (its data folder made on first use) and waits until
+// it answers, letting the message loop run. Returns the started service, or null
 // when one already answered or none is wanted. A service that cannot be started gets one
 // message through `desktop` saying what to do, and null: the program goes on without it.
 std::unique_ptr<LocalService> start_local_service(Desktop& desktop);
@@ -36,6 +37,10 @@ QString find_service_program(const QString& programFolder);
 
 // This user's data folder of the local service: $XDG_DATA_HOME/tovix-service.
 QString local_service_data_folder();
+
+// The Unix socket of the local service: <port>.sock in $XDG_RUNTIME_DIR/tovix-service, a folder
+// made with mode 0700; "" when that folder is not this user's alone.
+QString local_service_socket();
 
 // Whether `answer` is a configuration text the table can read: its limits are whole numbers.
 bool is_configuration_text(const QString& answer);

@@ -1,6 +1,7 @@
 // The catalogue of service requests and the one way their addresses are built.
 #include "service/requests.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -29,10 +30,10 @@ const std::map<Request, RequestForm>& catalogue()
         {Request::member_c, {script, "/member_c.php", kMember}},
         {Request::member_z, {script, "/member_z.php", kMember}},
         {Request::point_a, {script, "/point_a.php", {"id", "mqyxx", "mqyxa", "levelx"}}},
-        {Request::tovix_aacc, {script, "/tovix_aacc.php", {"id", "mqyxx", "mqyxa"}}},
-        {Request::tovix_ccaa, {script, "/tovix_ccaa.php", {"id", "mqyxx", "mqyxc"}}},
+        {Request::tovix_aacc, {script, "/tovix_aacc.php", {"id", "mqyxx", "mqyxa", "rid"}}},
+        {Request::tovix_ccaa, {script, "/tovix_ccaa.php", {"id", "mqyxx", "mqyxc", "rid"}}},
         {Request::member_zz, {script, "/member_zz.php", {"mqyxz"}}},
-        {Request::tovix_zz, {script, "/tovix_zz.php", {"mqyxz", "mqyxzz", "mqyxc", "id", "mqyxx"}}},
+        {Request::tovix_zz, {script, "/tovix_zz.php", {"mqyxz", "mqyxzz", "mqyxc", "id", "mqyxx", "rid"}}},
         {Request::bank_a, {script, "/bank_a.php", {"sendx", "getx", "mqyxc", "id", "mqyxx"}}},
         {Request::bank_send, {script, "/bank_send.php", {"sendx", "id", "mqyxx"}}},
         {Request::bank_get, {script, "/bank_get.php", {"getx", "id", "mqyxx"}}},
@@ -71,6 +72,13 @@ QString requestUrl(const QString& base, Request request, const QStringList& valu
     for (qsizetype i = 0; i < form.keys.size(); ++i)
         url += (i == 0 ? u'?' : u'&') + form.keys[i] + u'=' + percentEncode(values[i]);
     return url;
+}
+
+QString newRequestKey()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 }
 
 QString percentEncode(const QString& value)

@@ -55,6 +55,10 @@ const QString& requestBase(Request request, const QString& home_url, const QStri
 // throws std::invalid_argument.
 QString requestUrl(const QString& base, Request request, const QStringList& values);
 
+// A fresh request key (`rid`) for one coin move: 32 hexadecimal digits from the system's
+// generator. A move sent again with the same key is done once by the service.
+QString newRequestKey();
+
 // UTF-8 bytes, each one outside A-Z a-z 0-9 - . _ ~ written as %XX with upper-case hex.
 QString percentEncode(const QString& value);
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -66,6 +67,29 @@ void logRequest(CURL* curl, const QString& url, CURLcode result, const QElapsedT
                status, clock.elapsed());
 }
 
+struct SocketRoute {
+    std::mutex mutex;
+    QString base;
+    QByteArray path;
+};
+
+SocketRoute& socket_route()
+{
+    static SocketRoute route;
+    return route;
+}
+
+// The socket that requests to `url` go through; empty for the network.
+QByteArray socket_for(const QString& url)
+{
+    SocketRoute& route = socket_route();
+    const std::lock_guard lock(route.mutex);
+    if (route.base.isEmpty() || !url.startsWith(route.base, Qt::CaseInsensitive))
+        return {};
+    const QStringView rest = QStringView(url).mid(route.base.size());
+    return rest.isEmpty() || rest.front() == u'/' || rest.front() == u'?' ? route.path : QByteArray();
+}
+
 struct CurlCleanup {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -73,6 +97,14 @@ struct HeaderListCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 }  // namespace
+
+void routeThroughSocket(const QString& base, const QString& socketPath)
+{
+    SocketRoute& route = socket_route();
+    const std::lock_guard lock(route.mutex);
+    route.base = socketPath.isEmpty() ? QString() : base;
+    route.path = QFile::encodeName(socketPath);
+}
 
 QString GetWebPage(const QString& url)
 {
@@ -108,6 +140,12 @@ QString GetWebPage(const QString& url)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_piece);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    // The game's own service: a socket only this user can reach, never a port anyone may hold.
+    const QByteArray socket = socket_for(url);
+    if (!socket.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_UNIX_SOCKET_PATH, socket.constData());
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    }
 
     const QElapsedTimer clock = started();
     const CURLcode result = curl_easy_perform(curl);

@@ -15,5 +15,9 @@ inline constexpr qsizetype kMaxBodyBytes = 256 * 1024;
 // received so far when the connection breaks while the body is read. Blocks until done.
 QString GetWebPage(const QString& url);
 
+// Requests to `base` (scheme, host and port, as localServiceUrl gives them) go through the Unix
+// socket at `socketPath` instead of the network; an empty path ends the route.
+void routeThroughSocket(const QString& base, const QString& socketPath);
+
 // The decimal digits of `line`, in order, from every character but the last one.
 QString extractnumbers(const QString& line);

@@ -1,10 +1,12 @@
-// The game and the local service at its start: a service that answers is used as it is, a set
-// address starts nothing, and a service that cannot start gets one message while the game goes
-// on. The start of the service itself, played on end to end, is in login_service_test.
+// The game and the local service at its start: a program holding the loopback port is never
+// asked, a set address starts nothing, and a socket folder others may enter gets one message while
+// the game goes on. The start of the service itself, played on end to end, is in login_service_test.
 #include "gui_harness.h"
 
 #include "service/web_page.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -28,17 +30,21 @@ protected:
     QTemporaryDir dataHome;
 };
 
-TEST_F(LocalServiceStart, AServiceThatAnswersIsUsedAsItIs)
+// A program of anyone on this host may hold the loopback port: it is never asked. The game
+// starts this user's service on its socket and plays on it.
+TEST_F(LocalServiceStart, AServiceHoldingTheLoopbackPortIsNeverAsked)
 {
+    if (qEnvironmentVariableIsEmpty("TOVIX_SERVICE"))
+        GTEST_SKIP() << "no tovix-service built";
     const LocalServiceSettings settings(dataHome.path(), service.port());
     remake();
     ASSERT_TRUE(startAnswering(QMessageBox::Yes));
-    EXPECT_EQ(program->service, nullptr);
-    EXPECT_EQ(programName(), QStringLiteral("tovix"));
+    ASSERT_NE(program->service, nullptr);
+    EXPECT_EQ(programName(), QStringLiteral("토빅스 Tovix"));
     EXPECT_TRUE(answerer->others.isEmpty()) << answerer->others.join(u'|').toStdString();
+    EXPECT_TRUE(service.queries("/listbox4.txt").isEmpty());
     program.reset();
-    EXPECT_FALSE(QFileInfo::exists(settings.dataFolder()));
-    EXPECT_TRUE(answers(service.port()));
+    EXPECT_TRUE(QFileInfo::exists(settings.dataFolder()));
 }
 
 TEST_F(LocalServiceStart, ASetAddressStartsNothing)
@@ -55,17 +61,23 @@ TEST_F(LocalServiceStart, ASetAddressStartsNothing)
     EXPECT_FALSE(answers(port));
 }
 
-// Another program holds the port and does not answer the catalogue: the service cannot listen.
-TEST_F(LocalServiceStart, APortHeldByAnotherProgramGivesOneMessageAndTheGameGoesOn)
+// A socket folder that others may enter (made by someone else) is not used: one message, and the
+// game goes on without the service.
+TEST_F(LocalServiceStart, ASocketFolderOthersMayEnterGivesOneMessageAndTheGameGoesOn)
 {
-    ScriptedServer other;
-    const LocalServiceSettings settings(dataHome.path(), other.port());
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(runtime.path()).mkdir(QStringLiteral("tovix-service"));
+    QFile::setPermissions(QDir(runtime.path()).filePath(QStringLiteral("tovix-service")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const ScopedSetting place("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const LocalServiceSettings settings(dataHome.path(), free_loopback_port());
     remake();
     ASSERT_TRUE(startAnswering(QMessageBox::Yes));
     EXPECT_EQ(program->service, nullptr);
     ASSERT_EQ(answerer->others.size(), 1);
-    EXPECT_TRUE(answerer->others[0].contains(QStringLiteral("127.0.0.1:%1").arg(other.port())));
-    EXPECT_TRUE(answerer->others[0].contains(QStringLiteral("그 프로그램을 끝낸 뒤 게임을 다시 시작하세요")));
+    EXPECT_TRUE(answerer->others[0].contains(QStringLiteral("이 사용자만 쓸 수 있는 실행 폴더")));
 }
 
 }  // namespace

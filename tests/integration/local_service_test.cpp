@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct SimRun {
@@ -35,6 +39,8 @@ protected:
         environment.remove(QStringLiteral("TOVIX_HOME_URL"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
         environment.insert(QStringLiteral("TOVIX_LOCAL_SERVICE_PORT"), QString::number(port));
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("PATH"), QFileInfo(qEnvironmentVariable("TOVIX_SERVICE")).absolutePath() +
                                                        u':' + environment.value(QStringLiteral("PATH")));
     }
@@ -62,6 +68,7 @@ protected:
     }
 
     QTemporaryDir dataHome;
+    QTemporaryDir runtime;
     QTemporaryDir game;
     const int port = free_loopback_port();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -84,6 +91,27 @@ TEST_F(LocalPlay, StartsTheServiceItNeedsAndStopsItAtTheEnd)
     ASSERT_EQ(play().status, 0);
     EXPECT_EQ(read_all(dataFile(QStringLiteral("secret.key"))), key);
     EXPECT_GT(read_all(dataFile(QStringLiteral("access.log"))).count('\n'), requests);
+}
+
+// Another local user holding the local service's port first gets nothing: the game and its
+// service meet on this user's socket.
+TEST_F(LocalPlay, APortTakenFirstByAnotherReceivesNothing)
+{
+    const int squatter = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(squatter, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(squatter, 16), 0);
+    const SimRun run = play();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(read_all(dataFile(QStringLiteral("access.log"))).contains("GET /listbox4.txt 200"));
+    EXPECT_TRUE(read_all(dataFile(QStringLiteral("service.log"))).contains("at the socket"));
+    EXPECT_LT(::accept(squatter, nullptr, nullptr), 0);
+    ::close(squatter);
 }
 
 TEST_F(LocalPlay, WithABankrollNothingIsStarted)

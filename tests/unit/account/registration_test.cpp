@@ -73,6 +73,9 @@ TEST_F(Registration, DuplicateCheckAnswers)
         {QStringLiteral("x@example.com"), "error", QStringLiteral("인터넷접속에 문제가 있습니다."), "no", false, false,
          true},
         {QStringLiteral("x@example.com"), "", QString(), "no", false, true, true},
+        // The service's limit per address: its own words, not a conversion error.
+        {QStringLiteral("x@example.com"), tovix_contract::words::kTooMany,
+         QString::fromUtf8(tovix_contract::words::kTooMany), "no", false, false, true},
         {QStringLiteral("no-at-sign"), "0\n", kEmailNeeded, "no", false, false, false},
     };
     for (const auto& c : cases) {

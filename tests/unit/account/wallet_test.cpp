@@ -4,6 +4,7 @@
 #include "login_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -11,6 +12,28 @@ const QString kAboveHoldings = QStringLiteral("송금액이 보유금액보다 �
 const QString kMoveFloor = QStringLiteral("잔액이 500,000코인이하일때는 금액이동기능이 정지됩니다.");
 const QString kMoveFloorToWallet = QStringLiteral("잔액이 500,000 코인 이하일때는 금액이동기능이 정지됩니다.");
 const QString kSendFloor = QStringLiteral("잔액이  500,000코인 이하일때는 타인지갑송금이 불허됩니다.");
+
+// The queries with their request keys taken off; each key must be 32 hexadecimal digits and
+// differ from every other one sent.
+QStringList withoutRequestKeys(const QStringList& queries)
+{
+    static QStringList seen;
+    static const QRegularExpression key(QStringLiteral("&rid=([0-9a-f]{32})$"));
+    QStringList out;
+    for (const QString& query : queries) {
+        const QRegularExpressionMatch match = key.match(query);
+        if (!match.hasMatch()) {
+            out.append(query + QStringLiteral(" (no request key)"));
+            continue;
+        }
+        if (!seen.contains(match.captured(1)))
+            seen.append(match.captured(1));
+        else
+            out.append(QStringLiteral("(request key sent twice)"));
+        out.append(query.left(match.capturedStart()));
+    }
+    return out;
+}
 
 class Wallet : public LoginFixture {};
 
@@ -82,7 +105,7 @@ TEST_F(Wallet, MoveAnswers)
         form2.setSendCash(150000);
         form2.run(&TForm2::SpeedButton10Click);
         EXPECT_EQ(desktop.infos(), QStringList{c.message});
-        EXPECT_EQ(queries("/tovix_aacc.php"),
+        EXPECT_EQ(withoutRequestKeys(queries("/tovix_aacc.php")),
                   QStringList{QStringLiteral("id=kim%40example.com&mqyxx=secret77&mqyxa=150000")});
         EXPECT_EQ(l.send_cash, c.message == done ? 0 : 150000);
         // Two checks before the request and one after it.
@@ -98,7 +121,7 @@ TEST_F(Wallet, MoveIntoTheWalletSendsTheWalletAmountKey)
     form2.setSendCash(800000);
     form2.run(&TForm2::SpeedButton11Click);
     EXPECT_EQ(desktop.infos(), QStringList{QStringLiteral("성공적으로 변환되었습니다.")});
-    EXPECT_EQ(queries("/tovix_ccaa.php"),
+    EXPECT_EQ(withoutRequestKeys(queries("/tovix_ccaa.php")),
               QStringList{QStringLiteral("id=kim%40example.com&mqyxx=secret77&mqyxc=800000")});
 }
 
@@ -166,7 +189,7 @@ TEST_F(Wallet, TransferAnswersAndTheRecord)
         EXPECT_EQ(desktop.infos(), QStringList{c.done ? QStringLiteral("성공적으로 송금되었습니다.")
                                                       : QStringLiteral("송금이 실패하였습니다.")});
         EXPECT_EQ(
-            queries("/tovix_zz.php"),
+            withoutRequestKeys(queries("/tovix_zz.php")),
             QStringList{QStringLiteral("mqyxz=W-OWN&mqyxzz=W-OTHER&mqyxc=250000&id=kim%40example.com&mqyxx=secret77")});
         EXPECT_EQ(queries("/bank_a.php"),
                   c.done ? QStringList{QStringLiteral(

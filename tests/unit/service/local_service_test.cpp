@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString make_program(const QString& folder, QFileDevice::Permissions permissions)
@@ -41,6 +43,22 @@ TEST(find_service_program, BesideTheProgramFileElseOnThePath)
 
     const ScopedSetting nowhere("PATH", QFile::encodeName(empty.path()));
     EXPECT_EQ(find_service_program(empty.path()), QString());
+}
+
+TEST(local_service_socket, InAFolderOfThisUserAloneInTheRuntimeFolder)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const ScopedSetting place("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const ScopedSetting port("TOVIX_LOCAL_SERVICE_PORT", "28000");
+    const QString folder = QDir(runtime.path()).filePath(QStringLiteral("tovix-service"));
+    EXPECT_EQ(local_service_socket(), QDir(folder).filePath(QStringLiteral("28000.sock")));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A folder others may enter is refused, not repaired: someone else may have made it.
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(local_service_socket(), QString());
 }
 
 TEST(localServicePort, TheSettingElse18420)

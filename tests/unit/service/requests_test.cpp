@@ -38,8 +38,8 @@ TEST(requestUrl, PutsTheKeysInCatalogueOrderWithEncodedValues)
          {"m@x.kr", "new", "123456"},
          base + "/member_pass.php?id=m%40x.kr&mqyxx=new&code=123456"},
         {Request::tovix_zz,
-         {"W1", "W2", "5", "m@x.kr", "pw"},
-         base + "/tovix_zz.php?mqyxz=W1&mqyxzz=W2&mqyxc=5&id=m%40x.kr&mqyxx=pw"},
+         {"W1", "W2", "5", "m@x.kr", "pw", "k1"},
+         base + "/tovix_zz.php?mqyxz=W1&mqyxzz=W2&mqyxc=5&id=m%40x.kr&mqyxx=pw&rid=k1"},
         {Request::bank_get, {"W1", "m@x.kr", "pw"}, base + "/bank_get.php?getx=W1&id=m%40x.kr&mqyxx=pw"},
         {Request::db_create, {}, base + "/db_create.php"},
     };
