@@ -26,8 +26,8 @@ struct StakingSystemEntry {
 };
 // Every staking system, in the order the strategy tab offers them.
 inline constexpr std::array<StakingSystemEntry, 7> kStakingSystems{{
-    {StakingSystem::Martingale, "martingale", "마틴게일", "지면 두 배"},
     {StakingSystem::Flat, "flat", "정액", "항상 1단위"},
+    {StakingSystem::Martingale, "martingale", "마틴게일", "지면 두 배"},
     {StakingSystem::Paroli, "paroli", "파롤리", "이기면 두 배, 3연승까지"},
     {StakingSystem::DAlembert, "dalembert", "달랑베르", "지면 +1, 이기면 −1"},
     {StakingSystem::Fibonacci, "fibonacci", "피보나치", "지면 다음 수, 이기면 두 수 뒤로"},
