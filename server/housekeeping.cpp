@@ -49,10 +49,12 @@ int Housekeeping::pass()
 {
     int removed = 0;
     for (;;) {
-        const int rows = store_.removeOld(retention_, std::int64_t(std::time(nullptr)), kBatch);
+        const auto now = std::int64_t(std::time(nullptr));
+        const int rows = store_.removeOld(retention_, now, kBatch);
+        const int coups = store_.removeOldRecords(now - retention_.coups, kBatch);
         const int mails = remove_old_mails(spool_, spoolKeep_, kBatch);
-        removed += rows + mails;
-        if ((rows < kBatch && mails < kBatch) || !sleep(kBetweenBatches))
+        removed += rows + coups + mails;
+        if ((rows < kBatch && coups < kBatch && mails < kBatch) || !sleep(kBetweenBatches))
             return removed;
     }
 }

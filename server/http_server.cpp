@@ -650,8 +650,8 @@ int serve(const DataFolder& folder, const ServeOptions& options)
     Service service(folder, settings, *store, mailer);
     AccessLog accessLog(folder.accessLog(), settings.accessLogBytes, settings.accessLogFiles);
     constexpr std::int64_t kDay = 86400;
-    Housekeeping housekeeping(*store, {settings.historyDays * kDay, kDay, 180 * kDay}, folder.spool(),
-                              std::chrono::seconds(settings.spoolDays * kDay));
+    Housekeeping housekeeping(*store, {settings.historyDays * kDay, kDay, 180 * kDay, settings.coupDays * kDay},
+                              folder.spool(), std::chrono::seconds(settings.spoolDays * kDay));
 
     const bool onSocket = !options.socket.empty();
     const Listener listener = onSocket ? listen_on_socket(options.socket) : listen_on(options.host, options.port);

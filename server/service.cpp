@@ -11,10 +11,6 @@ namespace tovix_service {
 namespace {
 
 constexpr int kHistoryLines = 1000;
-// Rows removed by one transaction of the record's sweep, and the pause between two.
-constexpr int kSweepBatch = 500;
-constexpr auto kSweepPause = std::chrono::milliseconds(20);
-constexpr auto kSweepInterval = std::chrono::seconds(60);
 constexpr std::size_t kMaxRidBytes = 64;
 constexpr std::int64_t kHour = 3600;
 
@@ -106,40 +102,8 @@ Service::Service(DataFolder folder, const Settings& settings, Store& store, cons
       lane_(2, settings.passwordChecksPerAddress, settings.passwordChecksWaiting),
       unknownIdHash_(hasher_.hash(new_wallet_address())),
       verified_(std::chrono::seconds(settings.verifiedPasswordSeconds)),
-      secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey())),
-      sweeper_([this] { sweepRecords(); })
+      secretKey_(store.sharedSecret("reset_code_key", folder_.secretKey()))
 {
-}
-
-Service::~Service()
-{
-    {
-        std::lock_guard lock(sweepMutex_);
-        stopping_ = true;
-    }
-    sweepWake_.notify_all();
-    sweeper_.join();
-}
-
-void Service::sweepRecords()
-{
-    std::unique_lock lock(sweepMutex_);
-    while (!stopping_) {
-        lock.unlock();
-        // Small batches, each its own transaction, so no request waits long behind the sweep.
-        try {
-            const std::int64_t before = unix_now() - settings_.coupDays * 86400;
-            for (int batches = 0; batches < 1000 && store_.removeOldRecords(before, kSweepBatch) > 0; ++batches) {
-                std::unique_lock pause(sweepMutex_);
-                if (sweepWake_.wait_for(pause, kSweepPause, [this] { return stopping_; }))
-                    return;
-            }
-        } catch (const std::exception& error) {
-            std::cerr << "tovix-service: old coups not removed: " << error.what() << std::endl;
-        }
-        lock.lock();
-        sweepWake_.wait_for(lock, kSweepInterval, [this] { return stopping_; });
-    }
 }
 
 const std::vector<Service::Route>& Service::routes()

@@ -9,12 +9,10 @@
 #include "store.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace tovix_service {
@@ -37,7 +35,6 @@ constexpr auto kHealthWithin = std::chrono::seconds(1);
 class Service {
 public:
     Service(DataFolder folder, const Settings& settings, Store& store, const Mailer& mailer);
-    ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
@@ -116,7 +113,6 @@ private:
     Answer once(const Call& v, const Member& member, const std::function<Answer()>& act);
     std::string codeHash(const std::string& code) const;
     // Removes the coups older than coup_days, a small batch at a time, now and every minute.
-    void sweepRecords();
 
     DataFolder folder_;
     Settings settings_;
@@ -127,10 +123,6 @@ private:
     std::string unknownIdHash_;  // checked against for an unknown id, so it takes a known one's time
     VerifiedPasswords verified_;
     std::string secretKey_;
-    std::mutex sweepMutex_;
-    std::condition_variable sweepWake_;
-    bool stopping_ = false;
-    std::thread sweeper_;
 };
 
 // A fresh wallet address from the system's cryptographic generator.

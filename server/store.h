@@ -77,6 +77,7 @@ struct Retention {
     std::int64_t history = 90 * 86400;   // moves, reports and transfers
     std::int64_t requestKeys = 86400;    // the answers kept for request keys
     std::int64_t devices = 180 * 86400;  // addresses a member signed in from
+    std::int64_t coups = 30 * 86400;     // coups dealt, and the shoes no longer dealt from
 };
 
 // One step of a store's schema. Each store applies its numbered list in order and never changes
