@@ -47,6 +47,7 @@ private:
     // Places the aligned regions and the panels inside them for the current size.
     void placeRegions();
     void placeTable(int tableHeight);
+    void placeChips();
     void placeBottom();
     void syncWindow();
     void enterFullScreen();

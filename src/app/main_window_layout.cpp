@@ -28,6 +28,7 @@ constexpr int kRecordCaptionHeight = 24;
 constexpr int kRecordListsInOneRow = 560;  // narrower record areas take two rows of lists
 constexpr int kBetIconSize = 26;
 constexpr int kChipIconSize = 30;
+constexpr int kNarrowChipIconSize = 22;
 
 // The bet boxes in the order of the betting area: the Player column, the Banker column,
 // then the Picture bet across both.
@@ -173,6 +174,8 @@ void MainWindow::buildHeader()
     v.trainingButton = button(v.Panel41, "trainingButton", QStringLiteral("훈련센터 (F9)"));
     v.trainingButton->setToolTip(QStringLiteral("확률·통계·차트·기록·도움말"));
     v.proname = label(v.Panel41, "proname", QString());
+    v.limits = new QWidget(v.Panel41);
+    v.limits->setObjectName(QStringLiteral("limits"));
     const struct {
         const char* caption;
         QString text;
@@ -185,16 +188,16 @@ void MainWindow::buildHeader()
         {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6,
          layout::kSideBetCaptionWidth},
     };
-    int left = layout::kLimitsLeft;
+    int left = 0;
     for (const auto& limit : limits) {
-        roleLabel(v.Panel41, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
-            ->setGeometry(left, layout::kLimitTop, limit.captionWidth, layout::kLimitHeight);
+        roleLabel(v.limits, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
+            ->setGeometry(left, 0, limit.captionWidth, layout::kLimitHeight);
         left += limit.captionWidth + layout::kLimitCaptionGap;
-        *limit.widget = roleLabel(v.Panel41, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
-        (*limit.widget)->setGeometry(left, layout::kLimitTop, layout::kLimitValueWidth, layout::kLimitHeight);
+        *limit.widget = roleLabel(v.limits, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
+        (*limit.widget)->setGeometry(left, 0, layout::kLimitValueWidth, layout::kLimitHeight);
         left += layout::kLimitValueWidth + layout::kLimitGap;
     }
-    v.proname->setGeometry(layout::kProgramName);
+    v.limits->resize(layout::kLimitsWidth, layout::kLimitHeight);
 }
 
 // Main road area: the road fills it; the notices float over it.
@@ -216,8 +219,9 @@ void MainWindow::buildMainRoadArea()
     floatAbove(v.last_game);
     v.last_game->hide();
 
-    v.Panel44 = panel(v.Panel3, "Panel44");
-    v.Panel44->setGeometry(QRect(QPoint(0, layout::kCutPanelTop), layout::kCutPanel));
+    // Over the window, so a main road drawn smaller does not cut it off.
+    v.Panel44 = panel(this, "Panel44");
+    v.Panel44->resize(layout::kCutPanel);
     label(v.Panel44, "Panel44Text", QStringLiteral("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
         ->setGeometry(12, 8, 496, 34);
     v.Image37 = picture(v.Panel44, QStringLiteral("Image37"), {14, 48, 236, 142});
@@ -327,7 +331,6 @@ void MainWindow::buildChipBar()
     v.zero_betting = button(v.Panel2, "zero_betting", QStringLiteral("취소"));
     v.zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
     v.zero_betting->setGeometry(layout::kCancelBets);
-    int left = layout::kChipsLeft;
     for (int i = 0; i < 5; ++i) {
         QPushButton* chip = button(v.Panel2, QStringLiteral("SpeedButton%1").arg(4 + i).toLatin1().constData(),
                                    format_limit(kChipValues[i]));
@@ -335,13 +338,10 @@ void MainWindow::buildChipBar()
         chip->setCheckable(true);
         chip->setIcon(QPixmap::fromImage(artwork::chip(kChipValues[i], kChipIconSize)));
         chip->setIconSize({kChipIconSize, kChipIconSize});
-        chip->setGeometry(left, layout::kChipTop, layout::kChip.width(), layout::kChip.height());
         v.chips[i] = chip;
-        left += layout::kChip.width() + layout::kChipGap;
     }
     v.SpeedButton16 = button(v.Panel2, "SpeedButton16", QStringLiteral("재충전"));
     v.SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
-    v.SpeedButton16->setGeometry(QRect({left, layout::kRechargeTop}, layout::kRecharge));
     v.SpeedButton16->hide();
 }
 
@@ -507,6 +507,7 @@ void MainWindow::placeRegions()
     const TableState& s = form.state;
     const int width = this->width();
     v.regionsShown = {s.Panel41, s.Panel41Fill, s.Panel5};
+    v.fit = layout::table_fit(size());
 
     int top = 0;
     v.Panel1->setGeometry(0, 0, width, layout::kDeveloperBarHeight);
@@ -519,40 +520,46 @@ void MainWindow::placeRegions()
     }
     v.SpeedButton3->setGeometry(width - 96, 8, 82, 34);
     v.trainingButton->setGeometry(width - 96 - 12 - 150, 8, 150, 34);
+    v.limits->move(v.fit.limitsLeft, layout::kLimitTop);
+    v.proname->setGeometry(layout::kProgramName.adjusted(0, 0, v.fit.limitsLeft - layout::kLimitsLeft, 0));
 
-    v.Panel3->setGeometry(0, top, width, layout::kMainRoadHeight);
-    v.DrawGrid1->setGeometry(QRect(QPoint(), layout::mainRoadGrid(width)));
+    v.Panel3->setGeometry(0, top, width, v.fit.mainRoadHeight);
+    v.DrawGrid1->setScale(v.fit.roadScale);
+    v.DrawGrid1->setGeometry(0, 0, width, v.fit.mainRoadHeight);
     v.last_game->move(width - layout::kLastGamePanel.width() - 24, 24);
-    top += layout::kMainRoadHeight;
+    v.Panel44->move(v.Panel44->x(), top + layout::kCutPanelTop);
+    top += v.fit.mainRoadHeight;
 
     int bottom = height();
     v.Panel5->setVisible(s.Panel5);
     if (s.Panel5) {
-        bottom -= layout::kBottomHeight;
-        v.Panel5->setGeometry(0, bottom, width, layout::kBottomHeight);
+        bottom -= v.fit.bottomHeight;
+        v.Panel5->setGeometry(0, bottom, width, v.fit.bottomHeight);
         placeBottom();
     }
     bottom -= layout::kChipBarHeight;
     v.Panel49->setGeometry(0, bottom, width, layout::kChipBarHeight);
-    v.Panel2->setGeometry(196, 0, width - 200, layout::kChipBarHeight);
+    v.Panel2->setGeometry(196, 0, width - layout::kChipBarLeft, layout::kChipBarHeight);
+    placeChips();
 
     v.Panel20->setGeometry(0, top, width, bottom - top);
     placeTable(bottom - top);
 
     v.Panel41->raise();
     v.training->raise();
+    v.Panel44->raise();
     v.Panel45->raise();  // the burn panel, in the middle of the window, stays above the training centre
 }
 
 void MainWindow::placeTable(int tableHeight)
 {
     Widgets& v = *w;
-    const int playerRight = layout::kPlayerSideWidth;
+    const int playerRight = v.fit.playerSideWidth;
     const int bankerLeft = playerRight + layout::kBettingWidth;
-    const int listsLeft = bankerLeft + layout::kBankerSideWidth;
-    v.Panel23->setGeometry(0, 0, layout::kPlayerSideWidth, tableHeight);
+    const int listsLeft = bankerLeft + v.fit.bankerSideWidth;
+    v.Panel23->setGeometry(0, 0, v.fit.playerSideWidth, tableHeight);
     v.Panel51->setGeometry(playerRight, 0, layout::kBettingWidth, tableHeight);
-    v.Panel26->setGeometry(bankerLeft, 0, layout::kBankerSideWidth, tableHeight);
+    v.Panel26->setGeometry(bankerLeft, 0, v.fit.bankerSideWidth, tableHeight);
     v.Panel39->setGeometry(listsLeft, 0, width() - listsLeft, tableHeight);
     // The training centre lies over the record lists, clear of the cards and the bet boxes.
     v.training->setGeometry(QRect(v.Panel20->mapTo(this, v.Panel39->pos()), v.Panel39->size()));
@@ -565,14 +572,14 @@ void MainWindow::placeTable(int tableHeight)
                                                                           : tableHeight / 5 - kBannerHeight / 2;
     const int cardsWidth = 3 * artwork::kCardSize.width() + 2 * kCardGap;
     for (int i = 0; i < 6; ++i) {
-        const int sideWidth = i < 3 ? layout::kPlayerSideWidth : layout::kBankerSideWidth;
+        const int sideWidth = i < 3 ? v.fit.playerSideWidth : v.fit.bankerSideWidth;
         const int left = (sideWidth - cardsWidth) / 2 + (i % 3) * (artwork::kCardSize.width() + kCardGap);
         const QPoint at(left, cardsTop);
         v.cards[i]->move(at);
         v.covers[i]->move(at);
     }
-    v.Pwin.label->setGeometry(36, bannerTop, layout::kPlayerSideWidth - 72, kBannerHeight);
-    v.Bwin.label->setGeometry(36, bannerTop, layout::kBankerSideWidth - 72, kBannerHeight);
+    v.Pwin.label->setGeometry(18, bannerTop, v.fit.playerSideWidth - 36, kBannerHeight);
+    v.Bwin.label->setGeometry(18, bannerTop, v.fit.bankerSideWidth - 36, kBannerHeight);
 
     // Betting area: the guide banner, then the Player and Banker columns and the Picture row,
     // spread a little on a taller table and centred in it.
@@ -618,24 +625,54 @@ void MainWindow::placeTable(int tableHeight)
     }
 }
 
+void MainWindow::placeChips()
+{
+    Widgets& v = *w;
+    const bool narrow = v.fit.narrowChipBar;
+    const int saving = narrow ? layout::kNarrowChipBarSaving : 0;
+    v.cash1->setGeometry(layout::kBankroll.adjusted(0, 0, narrow ? -24 : 0, 0));
+    v.Panel2->findChild<QLabel*>(QStringLiteral("cash2Caption"))
+        ->setGeometry(layout::kChipAmountCaption.translated(narrow ? -24 : 0, 0));
+    v.cash2->setGeometry(layout::kChipAmount.translated(narrow ? -24 : 0, 0).adjusted(0, 0, narrow ? -10 : 0, 0));
+    v.zero_betting->setGeometry(layout::kCancelBets.translated(-saving, 0));
+    const int gap = narrow ? layout::kNarrowChipGap : layout::kChipGap;
+    const int iconSize = narrow ? kNarrowChipIconSize : kChipIconSize;
+    int left = layout::kChipsLeft - saving;
+    for (QPushButton* chip : v.chips) {
+        chip->setIconSize({iconSize, iconSize});
+        chip->setGeometry(left, layout::kChipTop, v.fit.chipWidth, layout::kChip.height());
+        left += v.fit.chipWidth + gap;
+    }
+    v.SpeedButton16->setGeometry(QRect({left, layout::kRechargeTop}, layout::kRecharge));
+}
+
+// The derived roads on the left, the six-row road beside them with the legend under it, and
+// the settings: beside the six-row road where there is room, else beside the legend.
 void MainWindow::placeBottom()
 {
     Widgets& v = *w;
+    const double scale = v.fit.roadScale;
+    const auto scaled = [scale](QSize size) { return (QSizeF(size) * scale).toSize(); };
     const int margin = 8;
-    for (int i = 1; i < 4; ++i)
-        v.roads[i]->setGeometry(QRect(QPoint(margin, margin + (i - 1) * 96), layout::kDerivedGrid));
-    const int right = margin + layout::kDerivedGrid.width() + 12;
-    v.roads[0]->setGeometry(QRect(QPoint(right, margin), layout::kSixRowGrid));
+    const QSize derived = scaled(layout::kDerivedGrid);
+    const int derivedPitch = std::max(derived.height() + 2, int(96 * scale));
+    for (int i = 1; i < 4; ++i) {
+        v.roads[i]->setScale(scale);
+        v.roads[i]->setGeometry(QRect(QPoint(margin, margin + (i - 1) * derivedPitch), derived));
+    }
+    const int right = margin + derived.width() + 12;
+    const QSize sixRow = scaled(layout::kSixRowGrid);
+    v.roads[0]->setScale(scale);
+    v.roads[0]->setGeometry(QRect(QPoint(right, margin), sixRow));
     // The legend rows sit in the middle of the space under the six-row road.
-    const int underRoad = margin + layout::kSixRowGrid.height();
-    const int legendTop = underRoad + (layout::kBottomHeight - underRoad - 2 * kLegendRowHeight - 6) / 2;
+    const int underRoad = margin + sixRow.height();
+    const int legendTop = underRoad + (v.fit.bottomHeight - underRoad - 2 * kLegendRowHeight - 6) / 2;
     v.Panel17->setGeometry(right, legendTop, kLegendRowWidth, kLegendRowHeight);
     v.Panel18->setGeometry(right, legendTop + kLegendRowHeight + 6, kLegendRowWidth, kLegendRowHeight);
 
-    // Beside the six-row road when the screen is wide enough, else beside the legend.
-    const int besideRoad = right + layout::kSixRowGrid.width() + 14;
-    if (width() - besideRoad - margin >= 320)
-        v.settings->setGeometry(besideRoad, margin, width() - besideRoad - margin, layout::kBottomHeight - 2 * margin);
+    const int besideRoad = right + std::max(sixRow.width(), kLegendRowWidth) + 14;
+    if (scale < 1.0 || width() - besideRoad - margin >= 320)
+        v.settings->setGeometry(besideRoad, margin, width() - besideRoad - margin, v.fit.bottomHeight - 2 * margin);
     else
         v.settings->setGeometry(right + kLegendRowWidth + 10, underRoad + 6,
                                 width() - right - kLegendRowWidth - 10 - margin,

@@ -12,6 +12,7 @@
 #include "training/statistics.h"
 #include "training/unseen.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,44 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
+
+// Columns that share the table's width while their texts fit in it; on a narrower table they
+// take their texts' widths and the table scrolls sideways, so no figure is cut short.
+class ColumnFit : public QObject {
+public:
+    explicit ColumnFit(QTableWidget* table) : QObject(table), table_(table) { table->installEventFilter(this); }
+
+    void refit()
+    {
+        QHeaderView* header = table_->horizontalHeader();
+        const QFontMetrics metrics(table_->font());
+        // Stretched columns share the width evenly, so the widest column decides.
+        int widest = 0;
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            widest = std::max(widest, header->sectionSizeHint(c));
+            for (int row = 0; row < table_->rowCount(); ++row)
+                if (const QTableWidgetItem* item = table_->item(row, c))
+                    widest = std::max(widest, metrics.horizontalAdvance(item->text()) + 12);
+        }
+        const auto mode = widest * table_->columnCount() <= table_->viewport()->width() ? QHeaderView::Stretch
+                                                                                        : QHeaderView::ResizeToContents;
+        if (header->sectionResizeMode(0) == mode)
+            return;
+        header->setSectionResizeMode(mode);
+        header->setStretchLastSection(mode == QHeaderView::Stretch);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            refit();
+        return false;
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 void set_cell(QTableWidget* t, int row, int column, const QString& text, const QColor& background = QColor())
 {
@@ -101,6 +140,7 @@ public:
                       QStringLiteral("하우스 엣지"), QStringLiteral("새 슈 엣지")});
         odds->setRowCount(7);
         odds->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        oddsFit = new ColumnFit(odds);
         ranks = note(this, "oddsRanks");
         layout->addWidget(heading);
         layout->addWidget(odds, 1);
@@ -152,6 +192,7 @@ public:
             set_cell(odds, row, 3, percent(r.edge), mark);
             set_cell(odds, row, 4, percent(r.freshEdge), mark);
         }
+        oddsFit->refit();
         static const char* kNames[kRanks] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
         QStringList counts;
         for (int r = 0; r < kRanks; ++r)
@@ -162,6 +203,7 @@ public:
 private:
     QLabel* heading = nullptr;
     QTableWidget* odds = nullptr;
+    ColumnFit* oddsFit = nullptr;
     QLabel* ranks = nullptr;
     bool shownKnown = false;
     RankCounts shownCounts{-1};
@@ -178,6 +220,7 @@ public:
             this, "statisticsTable",
             {QStringLiteral("항목"), QStringLiteral("이번 슈"), QStringLiteral("세션 (기록 시작 또는 초기화 이후)")});
         stats->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        statsFit = new ColumnFit(stats);
         auto* reset = new QPushButton(QStringLiteral("통계 초기화 (기록은 지우지 않음)"), this);
         reset->setObjectName(QStringLiteral("resetStatistics"));
         reset->setFocusPolicy(Qt::NoFocus);
@@ -199,6 +242,7 @@ public:
             set_cell(stats, row, 1, rows[row].second(shoe));
             set_cell(stats, row, 2, rows[row].second(session));
         }
+        statsFit->refit();
     }
 
 private:
@@ -269,6 +313,7 @@ private:
     }
 
     QTableWidget* stats = nullptr;
+    ColumnFit* statsFit = nullptr;
     SessionKey shown{-1, -1, -1};
 };
 
