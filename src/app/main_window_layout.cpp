@@ -38,15 +38,22 @@ struct BetBoxDesign {
     const char* caption;
     const char* side;
     const TForm1::BetBox* box;
+    const char* key;  // places the chip from the keyboard
 };
 const BetBoxDesign kBetBoxDesigns[7] = {
-    {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::kBetBoxes.player},
-    {"Panel34", "SpeedButton12", "타이 배팅", "tie", &TForm1::kBetBoxes.tie},
-    {"Panel38", "SpeedButton14", "플레이어페어 배팅", "player", &TForm1::kBetBoxes.player_pair},
-    {"Panel29", "SpeedButton9", "BANKER 배팅 ", "banker", &TForm1::kBetBoxes.banker},
-    {"Panel32", "SpeedButton11", "수퍼6 배팅", "banker", &TForm1::kBetBoxes.super6},
-    {"Panel36", "SpeedButton13", "뱅커페어 배팅", "banker", &TForm1::kBetBoxes.banker_pair},
-    {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::kBetBoxes.picture},
+    {"Panel30", "SpeedButton10", QT_TRANSLATE_NOOP("MainWindow", "PLAYER 배팅"), "player", &TForm1::kBetBoxes.player,
+     "P"},
+    {"Panel34", "SpeedButton12", QT_TRANSLATE_NOOP("MainWindow", "타이 배팅"), "tie", &TForm1::kBetBoxes.tie, "T"},
+    {"Panel38", "SpeedButton14", QT_TRANSLATE_NOOP("MainWindow", "플레이어페어 배팅"), "player",
+     &TForm1::kBetBoxes.player_pair, "Shift+P"},
+    {"Panel29", "SpeedButton9", QT_TRANSLATE_NOOP("MainWindow", "BANKER 배팅 "), "banker", &TForm1::kBetBoxes.banker,
+     "B"},
+    {"Panel32", "SpeedButton11", QT_TRANSLATE_NOOP("MainWindow", "수퍼6 배팅"), "banker", &TForm1::kBetBoxes.super6,
+     "Shift+S"},
+    {"Panel36", "SpeedButton13", QT_TRANSLATE_NOOP("MainWindow", "뱅커페어 배팅"), "banker",
+     &TForm1::kBetBoxes.banker_pair, "Shift+B"},
+    {"Panel56", "SpeedButton15", QT_TRANSLATE_NOOP("MainWindow", "PICTURE 배팅(뱅커3카드)"), "picture",
+     &TForm1::kBetBoxes.picture, "I"},
 };
 
 QWidget* panel(QWidget* parent, const char* name)
@@ -128,6 +135,7 @@ RecordList recordList(QWidget* parent, const char* name, const QString& caption,
     list.view->setFocusPolicy(Qt::NoFocus);
     list.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list.view->setUniformItemSizes(true);
+    list.view->setAccessibleName(caption);
     return list;
 }
 
@@ -170,9 +178,10 @@ void MainWindow::buildHeader()
 
     v.Panel41 = new ClickLabel(this);
     v.Panel41->setObjectName(QStringLiteral("Panel41"));
-    v.SpeedButton3 = button(v.Panel41, "SpeedButton3", QStringLiteral("종료"));
-    v.trainingButton = button(v.Panel41, "trainingButton", QStringLiteral("훈련센터 (F9)"));
-    v.trainingButton->setToolTip(QStringLiteral("확률·통계·차트·기록·도움말"));
+    v.SpeedButton3 = button(v.Panel41, "SpeedButton3", tr("종료"));
+    v.trainingButton = button(v.Panel41, "trainingButton", tr("훈련센터 (F9)"));
+    v.trainingButton->setToolTip(tr("확률·통계·차트·기록·연습·전략·도움말 (F9, 탭은 Ctrl+Tab)"));
+    v.SpeedButton3->setToolTip(tr("게임을 종료합니다. (Ctrl+Q)"));
     v.proname = label(v.Panel41, "proname", QString());
     v.limits = new QWidget(v.Panel41);
     v.limits->setObjectName(QStringLiteral("limits"));
@@ -183,10 +192,9 @@ void MainWindow::buildHeader()
         QLabel** widget;
         int captionWidth;
     } limits[] = {
-        {"asdgasdgasg", QStringLiteral("최저 배팅액:"), "cash3", &v.cash3, layout::kMinBetCaptionWidth},
-        {"Panel43", QStringLiteral("최대 배팅액:"), "cash4", &v.cash4, layout::kMaxBetCaptionWidth},
-        {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6,
-         layout::kSideBetCaptionWidth},
+        {"asdgasdgasg", tr("최저 배팅액:"), "cash3", &v.cash3, layout::kMinBetCaptionWidth},
+        {"Panel43", tr("최대 배팅액:"), "cash4", &v.cash4, layout::kMaxBetCaptionWidth},
+        {"Panel46", tr("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6, layout::kSideBetCaptionWidth},
     };
     int left = 0;
     for (const auto& limit : limits) {
@@ -208,13 +216,14 @@ void MainWindow::buildMainRoadArea()
     v.Panel3 = panel(this, "Panel3");
     v.DrawGrid1 = new RoadGrid(v.Panel3);
     v.DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
+    v.DrawGrid1->setAccessibleName(tr("메인 로드"));
 
     v.last_game = panel(v.Panel3, "last_game");
     v.last_game->resize(layout::kLastGamePanel);
-    label(v.last_game, "last_gameTitle", QStringLiteral("마지막 게임 안내 "), Qt::AlignCenter)
+    label(v.last_game, "last_gameTitle", tr("마지막 게임 안내 "), Qt::AlignCenter)
         ->setGeometry(10, 8, layout::kLastGamePanel.width() - 20, 30);
-    label(v.last_game, "last_gameText",
-          QStringLiteral("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "), Qt::AlignCenter)
+    label(v.last_game, "last_gameText", tr("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "),
+          Qt::AlignCenter)
         ->setGeometry(10, 40, layout::kLastGamePanel.width() - 20, 100);
     floatAbove(v.last_game);
     v.last_game->hide();
@@ -222,20 +231,23 @@ void MainWindow::buildMainRoadArea()
     // Over the window, so a main road drawn smaller does not cut it off.
     v.Panel44 = panel(this, "Panel44");
     v.Panel44->resize(layout::kCutPanel);
-    label(v.Panel44, "Panel44Text", QStringLiteral("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
+    label(v.Panel44, "Panel44Text", tr("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
         ->setGeometry(12, 8, 496, 34);
     v.Image37 = picture(v.Panel44, QStringLiteral("Image37"), {14, 48, 236, 142});
     v.Image37->setImage(artwork::cut_picture(v.Image37->size()));
     v.Panel57 = label(v.Panel44, "Panel57", QString(), Qt::AlignCenter);
     v.Panel57->setGeometry(266, 54, 56, 56);
-    v.CheckBox2 = checkBox(v.Panel44, "CheckBox2", QStringLiteral("자동커팅  "));
+    v.CheckBox2 = checkBox(v.Panel44, "CheckBox2", tr("자동커팅  "));
     v.CheckBox2->setGeometry(336, 66, 170, 32);
-    v.BitBtn2 = button(v.Panel44, "BitBtn2", QStringLiteral("확인"));
+    v.BitBtn2 = button(v.Panel44, "BitBtn2", tr("확인"));
     v.BitBtn2->setGeometry(266, 126, 240, 56);
+    v.BitBtn2->setToolTip(tr("커팅 (Enter, 지점은 ←/→)"));
     v.TrackBar1 = new QSlider(Qt::Horizontal, v.Panel44);
     v.TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     v.TrackBar1->setRange(0, 500);
     v.TrackBar1->setGeometry(14, 202, 492, 34);
+    v.TrackBar1->setAccessibleName(tr("커팅 지점"));
+    v.TrackBar1->setFocusPolicy(Qt::NoFocus);
     floatAbove(v.Panel44);
     v.Panel44->hide();
 }
@@ -258,6 +270,9 @@ void MainWindow::buildTable()
         v.cards[i] = picture(side, QStringLiteral("Image%1").arg(31 + i), {QPoint(), artwork::kCardSize});
         v.covers[i] = picture(side, QStringLiteral("cover%1").arg(1 + i), {QPoint(), artwork::kCardSize});
         v.covers[i]->setCursor(Qt::PointingHandCursor);
+        const QString slot = tr("%1 카드 %2").arg(i < 3 ? tr("플레이어") : tr("뱅커")).arg(i % 3 + 1);
+        v.cards[i]->setAccessibleName(slot);
+        v.covers[i]->setAccessibleName(slot + tr(" 뒷면"));
     }
     v.Pwin.label = label(v.Panel23, "Pwin", QString(), Qt::AlignCenter);
     v.Bwin.label = label(v.Panel26, "Bwin", QString(), Qt::AlignCenter);
@@ -268,8 +283,8 @@ void MainWindow::buildTable()
     for (int i = 0; i < 7; ++i) {
         const BetBoxDesign& design = kBetBoxDesigns[i];
         BetBoxWidgets& box = v.betBoxes[i];
-        box.caption = roleLabel(v.Panel51, (std::string(design.amount) + "Caption").c_str(),
-                                QString::fromUtf8(design.caption), "betCaption");
+        box.caption = roleLabel(v.Panel51, (std::string(design.amount) + "Caption").c_str(), tr(design.caption),
+                                "betCaption");
         box.caption->setProperty("side", QLatin1String(design.side));
         box.icon = button(v.Panel51, design.icon, QString());
         box.icon->setProperty("role", QLatin1String("betIcon"));
@@ -281,17 +296,23 @@ void MainWindow::buildTable()
         box.amount->setCursor(Qt::PointingHandCursor);
         box.amountClick = design.box->amountClick;
         box.iconClick = design.box->click;
+        box.key = QKeySequence(QLatin1String(design.key));
+        const QString name = tr(design.caption).trimmed();
+        const QString hint = QStringLiteral("%1 (%2)").arg(name, box.key.toString(QKeySequence::NativeText));
+        box.icon->setAccessibleName(name);
+        box.icon->setToolTip(hint);
+        box.amount->setAccessibleName(name + tr(" 금액"));
+        box.amount->setToolTip(hint);
     }
 
     v.records = {
-        recordList(v.Panel39, "winListbox", QStringLiteral("승리기록 (상금+)"), &TableState::winListbox,
+        recordList(v.Panel39, "winListbox", tr("승리기록 (상금+)"), &TableState::winListbox,
                    &TableState::winListboxIndex),
-        recordList(v.Panel39, "mycashListBox", QStringLiteral("금액기록 (수익/손실)"), &TableState::mycashListBox,
+        recordList(v.Panel39, "mycashListBox", tr("금액기록 (수익/손실)"), &TableState::mycashListBox,
                    &TableState::mycashListBoxIndex),
-        recordList(v.Panel39, "gameListBox", QStringLiteral("게임기록 (P/B/S/T)"), &TableState::gameListBox,
+        recordList(v.Panel39, "gameListBox", tr("게임기록 (P/B/S/T)"), &TableState::gameListBox,
                    &TableState::gameListBoxIndex),
-        recordList(v.Panel39, "ListBox5", QStringLiteral("게임진행 정보창"), &TableState::ListBox5,
-                   &TableState::ListBox5Index),
+        recordList(v.Panel39, "ListBox5", tr("게임진행 정보창"), &TableState::ListBox5, &TableState::ListBox5Index),
     };
 }
 
@@ -302,17 +323,17 @@ void MainWindow::buildChipBar()
 
     v.Panel49 = panel(this, "Panel49");
     v.SpeedButton18 = button(v.Panel49, "SpeedButton18", QString());
-    v.SpeedButton18->setToolTip(QStringLiteral("등급아이콘"));
+    v.SpeedButton18->setToolTip(tr("등급아이콘"));
     v.SpeedButton18->setGeometry(layout::kGradeIcon);
     v.SpeedButton18->hide();
     v.Panel50 = panel(v.Panel49, "Panel50");
     v.Panel50->setGeometry(layout::kRunPausePanel);
-    v.autogame11 = button(v.Panel50, "autogame11", QStringLiteral("수동"));
-    v.autogame11->setToolTip(QStringLiteral("수동게임진"));
+    v.autogame11 = button(v.Panel50, "autogame11", tr("수동"));
+    v.autogame11->setToolTip(tr("수동게임진 (F5)"));
     v.autogame11->setGeometry(layout::kRunPauseButton);
     v.autogame11->hide();
-    v.autogame1 = button(v.Panel50, "autogame1", QStringLiteral("자동"));
-    v.autogame1->setToolTip(QStringLiteral("자동게임진행"));
+    v.autogame1 = button(v.Panel50, "autogame1", tr("자동"));
+    v.autogame1->setToolTip(tr("자동게임진행 (F5)"));
     v.autogame1->setGeometry(layout::kRunPauseButton);
     v.autogame1->hide();
     v.cash5 = label(v.Panel50, "cash5", QString(), Qt::AlignCenter);
@@ -320,17 +341,17 @@ void MainWindow::buildChipBar()
     v.level_img = picture(v.Panel50, QStringLiteral("level_img"), {layout::kGradePicture, artwork::kBadgeSize});
 
     v.Panel2 = panel(v.Panel49, "Panel2");
-    roleLabel(v.Panel2, "cash1Caption", QStringLiteral("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+    roleLabel(v.Panel2, "cash1Caption", tr("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
         ->setGeometry(layout::kBankrollCaption);
     v.cash1 = label(v.Panel2, "cash1", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash1->setGeometry(layout::kBankroll);
-    roleLabel(v.Panel2, "cash2Caption", QStringLiteral("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+    v.cash1->setAccessibleName(tr("보유금액"));
+    roleLabel(v.Panel2, "cash2Caption", tr("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
         ->setGeometry(layout::kChipAmountCaption);
     v.cash2 = label(v.Panel2, "cash2", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash2->setGeometry(layout::kChipAmount);
-    v.zero_betting = button(v.Panel2, "zero_betting", QStringLiteral("취소"));
-    v.zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
-    v.zero_betting->setGeometry(layout::kCancelBets);
+    v.cash2->setAccessibleName(tr("배팅칩금액"));
+    v.zero_betting = button(v.Panel2, "zero_betting", tr("취소"));
+    v.zero_betting->setToolTip(tr("배팅금액 취소 (Backspace)"));
+    v.zero_betting->setAccessibleName(tr("배팅금액 취소"));
     for (int i = 0; i < 5; ++i) {
         QPushButton* chip = button(v.Panel2, QStringLiteral("SpeedButton%1").arg(4 + i).toLatin1().constData(),
                                    format_limit(kChipValues[i]));
@@ -338,10 +359,12 @@ void MainWindow::buildChipBar()
         chip->setCheckable(true);
         chip->setIcon(QPixmap::fromImage(artwork::chip(kChipValues[i], kChipIconSize)));
         chip->setIconSize({kChipIconSize, kChipIconSize});
+        chip->setAccessibleName(format_limit(kChipValues[i]) + tr(" 칩"));
+        chip->setToolTip(tr("%1 칩 (%2)").arg(format_limit(kChipValues[i])).arg(i + 1));
         v.chips[i] = chip;
     }
-    v.SpeedButton16 = button(v.Panel2, "SpeedButton16", QStringLiteral("재충전"));
-    v.SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
+    v.SpeedButton16 = button(v.Panel2, "SpeedButton16", tr("재충전"));
+    v.SpeedButton16->setToolTip(tr("보유금액을 재충전합니다. (R)"));
     v.SpeedButton16->hide();
 }
 
@@ -354,11 +377,12 @@ void MainWindow::buildBottom()
     for (int i = 0; i < 4; ++i) {
         v.roads[i] = new RoadGrid(v.Panel5);
         v.roads[i]->setObjectName(QStringLiteral("DrawGrid%1").arg(2 + i));
+        v.roads[i]->setAccessibleName(i == 0 ? tr("6매 로드") : tr("중국점 %1군").arg(i));
     }
     v.Panel17 = panel(v.Panel5, "Panel17");
     v.Panel18 = panel(v.Panel5, "Panel18");
-    label(v.Panel17, "Panel17Caption", QStringLiteral("Banker"))->setGeometry(8, 0, 62, kLegendRowHeight);
-    label(v.Panel18, "Panel18Caption", QStringLiteral("Player"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    label(v.Panel17, "Panel17Caption", tr("Banker"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    label(v.Panel18, "Panel18Caption", tr("Player"))->setGeometry(8, 0, 62, kLegendRowHeight);
     for (int i = 0; i < 6; ++i) {
         QWidget* row = i % 2 == 0 ? v.Panel17 : v.Panel18;
         const QPoint at(72 + (i / 2) * (layout::kLegendIndicator.width() + 6), 3);
@@ -383,11 +407,10 @@ void MainWindow::buildSettings()
     auto* idRows = new QGridLayout(v.id_panel);
     idRows->setContentsMargins(8, 3, 8, 3);
     idRows->setVerticalSpacing(1);
-    idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", QStringLiteral("내 아이디:"), "barCaption"), 0, 0);
+    idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", tr("내 아이디:"), "barCaption"), 0, 0);
     v.myid1 = label(v.id_panel, "myid1", QString());
     idRows->addWidget(v.myid1, 0, 1);
-    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", QStringLiteral("내 지갑 잔액:"), "barCaption"), 1,
-                      0);
+    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", tr("내 지갑 잔액:"), "barCaption"), 1, 0);
     v.my_wall_cash2 = label(v.id_panel, "my_wall_cash2", QString());
     idRows->addWidget(v.my_wall_cash2, 1, 1);
     idRows->setColumnStretch(1, 1);
@@ -395,25 +418,28 @@ void MainWindow::buildSettings()
     settingsRows->addWidget(v.id_panel);
 
     auto* waitRow = new QHBoxLayout;
-    waitRow->addWidget(roleLabel(v.settings, "SpinEdit6Caption", QStringLiteral("배팅 대기시간:"), "barCaption"));
+    waitRow->addWidget(roleLabel(v.settings, "SpinEdit6Caption", tr("배팅 대기시간:"), "barCaption"));
     v.SpinEdit6 = new QSpinBox(v.settings);
     v.SpinEdit6->setObjectName(QStringLiteral("SpinEdit6"));
     v.SpinEdit6->setRange(15, 60);
-    v.SpinEdit6->setSuffix(QStringLiteral("초 "));
+    v.SpinEdit6->setSuffix(tr("초 "));
     v.SpinEdit6->setFocusPolicy(Qt::ClickFocus);
+    v.SpinEdit6->setAccessibleName(tr("배팅 대기시간"));
+    v.SpinEdit6->setToolTip(tr("배팅 대기시간 (15~60초; Enter나 Esc로 테이블에 돌아갑니다)"));
     waitRow->addWidget(v.SpinEdit6);
     waitRow->addSpacing(12);
-    waitRow->addWidget(roleLabel(v.settings, "TrackBar2Caption", QStringLiteral("덱위치 :"), "barCaption"));
+    waitRow->addWidget(roleLabel(v.settings, "TrackBar2Caption", tr("덱위치 :"), "barCaption"));
     v.TrackBar2 = new QSlider(Qt::Horizontal, v.settings);
     v.TrackBar2->setObjectName(QStringLiteral("TrackBar2"));
     // The deck position follows the shoe; the player cannot move it.
     v.TrackBar2->setAttribute(Qt::WA_TransparentForMouseEvents);
     v.TrackBar2->setFocusPolicy(Qt::NoFocus);
+    v.TrackBar2->setAccessibleName(tr("덱위치"));
     waitRow->addWidget(v.TrackBar2, 1);
     settingsRows->addLayout(waitRow);
 
     auto* linkRow = new QHBoxLayout;
-    v.SpeedButton17 = button(v.settings, "SpeedButton17", QStringLiteral("개발자홈페이지"));
+    v.SpeedButton17 = button(v.settings, "SpeedButton17", tr("개발자홈페이지"));
     linkRow->addWidget(v.SpeedButton17);
     v.Button28 = button(v.settings, "Button28", QString());
     v.Button28->hide();
@@ -423,10 +449,10 @@ void MainWindow::buildSettings()
     settingsRows->addLayout(linkRow);
 
     auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(roleLabel(v.settings, "Label15", QStringLiteral("최신버전:"), "barCaption"));
+    versionRow->addWidget(roleLabel(v.settings, "Label15", tr("최신버전:"), "barCaption"));
     v.version_text = label(v.settings, "version_text", QString());
     versionRow->addWidget(v.version_text, 1);
-    versionRow->addWidget(roleLabel(v.settings, "Label26", QStringLiteral("현재버전:"), "barCaption"));
+    versionRow->addWidget(roleLabel(v.settings, "Label26", tr("현재버전:"), "barCaption"));
     v.version_text2 = label(v.settings, "version_text2", QString());
     versionRow->addWidget(v.version_text2, 1);
     settingsRows->addLayout(versionRow);
@@ -441,7 +467,7 @@ void MainWindow::buildBurnPanel()
     v.Panel45 = new FeltPanel(this, artwork::burn_felt);
     v.Panel45->setObjectName(QStringLiteral("Panel45"));
     v.Panel45->resize(layout::kBurnPanel);
-    label(v.Panel45, "Panel45Text", QStringLiteral("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Qt::AlignCenter)
+    label(v.Panel45, "Panel45Text", tr("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Qt::AlignCenter)
         ->setGeometry(40, 18, layout::kBurnPanel.width() - 80, 30);
     const int slotStep = layout::kBurnSlot.width() + 10;
     const int rowLeft = (layout::kBurnPanel.width() - 5 * slotStep + 10) / 2;
@@ -453,10 +479,11 @@ void MainWindow::buildBurnPanel()
         v.burns[i] = picture(v.Panel45, QStringLiteral("burn%1").arg(1 + i),
                              {QPoint(left, 54 + row * (layout::kBurnSlot.height() + 8)), layout::kBurnSlot});
     }
-    v.SpeedButton2 = button(v.Panel45, "SpeedButton2", QStringLiteral("게임시작"));
+    v.SpeedButton2 = button(v.Panel45, "SpeedButton2", tr("게임시작"));
     v.SpeedButton2->setGeometry(rowLeft, 424, 220, 52);
+    v.SpeedButton2->setToolTip(tr("게임시작 (Enter)"));
     v.SpeedButton2->hide();
-    v.CheckBox3 = checkBox(v.Panel45, "CheckBox3", QStringLiteral("자동시작   "));
+    v.CheckBox3 = checkBox(v.Panel45, "CheckBox3", tr("자동시작   "));
     v.CheckBox3->setGeometry(rowLeft + 250, 434, 200, 32);
     floatAbove(v.Panel45);
     v.Panel45->hide();

@@ -36,6 +36,7 @@ struct BetBoxWidgets {
     ClickLabel* amount = nullptr;
     TForm1::Handler amountClick = nullptr;
     TForm1::Handler iconClick = nullptr;
+    QKeySequence key;  // places the chip from the keyboard
 };
 
 // A result banner and the look it shows now.

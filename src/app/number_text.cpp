@@ -1,7 +1,10 @@
 #include "app/number_text.h"
 
 #include "app/errors.h"
+#include "game/cards.h"
+#include "game/odds.h"
 
+#include <algorithm>
 #include <limits>
 
 QString format_money(qint32 amount)
@@ -41,4 +44,13 @@ const QString& line_at(const QStringList& list, qsizetype index)
     if (index < 0 || index >= list.size())
         throw ListIndexError(QStringLiteral("List index (%1) out of bounds").arg(index));
     return list.at(index);
+}
+
+QString card_text(int code)
+{
+    static const QString kSuits[] = {QStringLiteral("♣"), QStringLiteral("♦"), QStringLiteral("♥"),
+                                     QStringLiteral("♠")};
+    static const char* kRanksShown[kRanks] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    const int suit = code >= 100 ? code / 100 : code / 10;
+    return kSuits[std::clamp(suit, 1, 4) - 1] + QLatin1String(kRanksShown[card_rank(code)]);
 }

@@ -18,3 +18,6 @@ qint32 to_int32(const QString& text);
 
 // Line `index` of `list`; throws ListIndexError when there is no such line.
 const QString& line_at(const QStringList& list, qsizetype index);
+
+// A card as a player reads it: suit symbol and rank ("♥A", "♠10").
+QString card_text(int code);

@@ -16,6 +16,7 @@ TrainingPanel::TrainingPanel(TForm1& form, const RunHandler& run, QWidget* paren
     tabs->setFocusPolicy(Qt::NoFocus);
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabs->setDocumentMode(true);
+    tabs->setAccessibleName(QStringLiteral("훈련센터"));
     for (const TrainingTabEntry& entry : training_tabs()) {
         TrainingTab* page = entry.make(form, run);
         page->setObjectName(QLatin1String(entry.objectName));
@@ -47,4 +48,12 @@ void TrainingPanel::sync()
 bool TrainingPanel::shows(QLatin1String tabName) const
 {
     return isVisible() && tabs->currentWidget() && tabs->currentWidget()->objectName() == tabName;
+}
+
+void TrainingPanel::stepTab(int step)
+{
+    if (!isVisible())
+        return;
+    const int count = tabs->count();
+    tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
 }

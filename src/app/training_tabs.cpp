@@ -12,6 +12,7 @@
 #include "training/statistics.h"
 #include "training/unseen.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -389,7 +390,7 @@ public:
                 QStringList names;
                 for (int code : cards)
                     if (code)
-                        names.append(card_name(code));
+                        names.append(card_text(code));
                 return names.join(u' ') + QStringLiteral(" (%1)").arg(total);
             };
             const int result = int(std::find(std::begin(kResultLetters), std::end(kResultLetters), r.result) -
@@ -416,16 +417,6 @@ public:
     }
 
 private:
-    // A card as a player reads it: suit symbol and rank.
-    static QString card_name(int code)
-    {
-        static const QString kSuits[] = {QStringLiteral("♣"), QStringLiteral("♦"), QStringLiteral("♥"),
-                                         QStringLiteral("♠")};
-        static const char* kRanksShown[kRanks] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-        const int suit = code >= 100 ? code / 100 : code / 10;
-        return kSuits[std::clamp(suit, 1, 4) - 1] + QLatin1String(kRanksShown[card_rank(code)]);
-    }
-
     QTableWidget* coups = nullptr;
     QLabel* summary = nullptr;
     qint64 shown = -1;
@@ -497,8 +488,16 @@ QString help_html()
                "2번은 두 줄, 3번은 세 줄 앞)과 같은 모양으로 이어지는지 보여 줍니다. 빨강은 규칙적, "
                "파랑은 불규칙입니다. 출목표는 지난 결과의 기록일 뿐, 다음 결과를 예측하지 않습니다.</p>"
                "<h3>단축키</h3>"
-               "<p>F9 훈련센터 열기/닫기 · Ctrl+F1 플레이어 · Ctrl+F2 뱅커 · Ctrl+F3 수퍼6 · Ctrl+F4 타이 "
-               "(메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>")
+               "<p><b>테이블</b>: 1~5 칩 선택 (1,000 · 10,000 · 100,000 · 1,000,000 · 10,000,000) · P 플레이어 · "
+               "B 뱅커 · T 타이 · Shift+S 수퍼6 · Shift+P 플레이어페어 · Shift+B 뱅커페어 · I 픽처 (고른 칩을 "
+               "놓음) · Backspace 배팅 취소 · F5 자동/수동 · R 재충전 · Ctrl+Q 종료</p>"
+               "<p><b>커팅과 시작</b>: ←/→ 커팅 지점 · Enter 커팅 확인, 번 카드 뒤 게임시작</p>"
+               "<p><b>훈련센터</b>: F9 열기/닫기 · Ctrl+Tab / Ctrl+Shift+Tab 다음/이전 탭 · 연습 탭과 게임 중 "
+               "콜에서 D 받음 · S 멈춤 · Space 다음</p>"
+               "<p><b>배팅 대기시간</b>: 클릭한 뒤 숫자나 ↑/↓로 바꾸고 Enter나 Esc로 테이블에 돌아갑니다 (다른 "
+               "키는 테이블이 받습니다).</p>"
+               "<p><b>출목표 (다른 프로그램이 앞에 있어도)</b>: Ctrl+F1 플레이어 · Ctrl+F2 뱅커 · Ctrl+F3 수퍼6 · "
+               "Ctrl+F4 타이 (메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>")
         .arg(tableau_html(), payouts);
 }
 
@@ -521,14 +520,18 @@ public:
 const std::vector<TrainingTabEntry>& training_tabs()
 {
     static const std::vector<TrainingTabEntry> tabs{
-        {"oddsTab", QStringLiteral("확률"), [](TForm1&, const RunHandler&) { return new OddsTab; }},
-        {"statisticsTab", QStringLiteral("통계"),
+        {"oddsTab", QCoreApplication::translate("TrainingPanel", "확률"),
+         [](TForm1&, const RunHandler&) { return new OddsTab; }},
+        {"statisticsTab", QCoreApplication::translate("TrainingPanel", "통계"),
          [](TForm1& form, const RunHandler& run) { return new StatisticsTab(form, run); }},
-        {"chartTab", QStringLiteral("차트"), [](TForm1&, const RunHandler&) { return new ChartTab; }},
-        {"logTab", QStringLiteral("기록"), [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
-        {"drillTab", QStringLiteral("연습"), make_drill_tab},
-        {"strategyTab", QStringLiteral("전략"), make_strategy_tab},
-        {"helpTab", QStringLiteral("도움말"), [](TForm1&, const RunHandler&) { return new HelpTab; }},
+        {"chartTab", QCoreApplication::translate("TrainingPanel", "차트"),
+         [](TForm1&, const RunHandler&) { return new ChartTab; }},
+        {"logTab", QCoreApplication::translate("TrainingPanel", "기록"),
+         [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
+        {"drillTab", QCoreApplication::translate("TrainingPanel", "연습"), make_drill_tab},
+        {"strategyTab", QCoreApplication::translate("TrainingPanel", "전략"), make_strategy_tab},
+        {"helpTab", QCoreApplication::translate("TrainingPanel", "도움말"),
+         [](TForm1&, const RunHandler&) { return new HelpTab; }},
     };
     return tabs;
 }
