@@ -87,7 +87,7 @@ inline constexpr int kLimitsWidth = 3 * (kLimitCaptionGap + kLimitValueWidth) + 
                                     kMaxBetCaptionWidth + kSideBetCaptionWidth;
 inline constexpr int kChipBarLeft = 200;
 inline constexpr int kNarrowChipBarSaving = 34;  // the bankroll 24 px and the chip amount 10 px narrower
-inline constexpr int kNarrowChipGap = 3;         // Panel2's left edge and right margin in the chip bar
+inline constexpr int kNarrowChipGap = 2;         // Panel2's left edge and right margin in the chip bar
 
 inline TableFit table_fit(QSize window)
 {

@@ -28,7 +28,7 @@ constexpr int kRecordCaptionHeight = 24;
 constexpr int kRecordListsInOneRow = 560;  // narrower record areas take two rows of lists
 constexpr int kBetIconSize = 26;
 constexpr int kChipIconSize = 30;
-constexpr int kNarrowChipIconSize = 22;
+constexpr int kNarrowChipIconSize = 20;
 
 // The bet boxes in the order of the betting area: the Player column, the Banker column,
 // then the Picture bet across both.

@@ -119,7 +119,7 @@ protected:
                 EXPECT_GE(QFontInfo(widget->font()).pixelSize(), 9) << widget->objectName().toStdString();
             }
             if (button && !button->text().isEmpty()) {
-                EXPECT_GE(button->width(), button->sizeHint().width() - 4)
+                EXPECT_GE(button->width(), button->sizeHint().width())
                     << widget->objectName().toStdString() << " cuts \"" << button->text().toStdString() << "\"";
             }
         }
