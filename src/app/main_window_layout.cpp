@@ -324,6 +324,7 @@ void MainWindow::buildChipBar()
     v.Panel49 = panel(this, "Panel49");
     v.SpeedButton18 = button(v.Panel49, "SpeedButton18", QString());
     v.SpeedButton18->setToolTip(tr("등급아이콘"));
+    v.SpeedButton18->setAccessibleName(tr("등급아이콘"));
     v.SpeedButton18->setGeometry(layout::kGradeIcon);
     v.SpeedButton18->hide();
     v.Panel50 = panel(v.Panel49, "Panel50");

@@ -20,9 +20,14 @@ protected:
     {
         program->form.seedSource = [] { return 7u; };
     }
-    // A key as the player presses it: to whatever holds the focus, else to the table.
+    // A key as the player presses it: to whatever holds the focus, else to the table, which is
+    // the active window as it is for a player at the keyboard (another program of a loaded test
+    // run may have taken the X server's focus).
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        if (QApplication::activeWindow() != &program->window) {
+            EXPECT_TRUE(activate());
+        }
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &program->window;
         QTest::keyClick(target, Qt::Key(key), modifiers);
         QTest::qWait(20);
@@ -70,13 +75,17 @@ TEST_F(Keyboard, AGameFromTheCutToASettledCoup)
 
     // F5 pauses and resumes the table.
     key(Qt::Key_F5);
-    EXPECT_TRUE(visible("autogame11"));
+    EXPECT_TRUE(wait_until([&] { return visible("autogame11"); }));
     key(Qt::Key_F5);
-    EXPECT_TRUE(visible("autogame1"));
+    EXPECT_TRUE(wait_until([&] { return visible("autogame1"); }));
 
     const qsizetype results = state().gameListBox.size();
-    for (int i = 0; i < 80 && state().gameListBox.size() == results; ++i)
+    for (int i = 0; i < 80 && state().gameListBox.size() == results; ++i) {
+        if (QApplication::activeWindow() != &program->window) {
+            ASSERT_TRUE(activate());
+        }
         tick();
+    }
     EXPECT_EQ(state().gameListBox.size(), results + 1) << "the coup was dealt and settled";
 
     // The training centre and its tabs, by key.
