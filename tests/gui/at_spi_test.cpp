@@ -10,7 +10,8 @@ namespace {
 
 const char* const kChildSwitch = "TOVIX_AT_SPI_CHILD";
 
-// Prints "role|name|description" for every node of the applications on the AT-SPI bus.
+// Prints "role|name|description" for the nodes of the applications on the AT-SPI bus, down to
+// the first hidden one, leaving out the cells of tables and lists.
 const char* const kDumpScript = R"(
 import pyatspi
 def walk(node, depth):
@@ -18,7 +19,9 @@ def walk(node, depth):
         print(node.getRoleName() + "|" + node.name.replace("\n", " ") + "|" + node.description.replace("\n", " "))
     except Exception:
         return
-    if depth < 14:
+    # Hidden parts and the cells of tables and lists are left out; it keeps the walk short.
+    showing = depth < 2 or node.getState().contains(pyatspi.STATE_SHOWING)
+    if showing and depth < 14 and node.getRoleName() not in ("table", "list", "tree table"):
         for i in range(node.childCount):
             walk(node.getChildAtIndex(i), depth + 1)
 for app in pyatspi.Registry.getDesktop(0):
@@ -65,6 +68,7 @@ TEST_F(AtSpiChild, NamesAndDescriptions)
     holdRoundCycle();
     state().gameListBox = {QStringLiteral("B"), QStringLiteral("P")};
     program->window.sync();
+    click(QStringLiteral("trainingButton"));
 
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
@@ -85,6 +89,8 @@ TEST_F(AtSpiChild, NamesAndDescriptions)
         EXPECT_FALSE(node(QString::fromUtf8(name)).isEmpty()) << name << " is not in the tree";
     EXPECT_EQ(node(QStringLiteral("메인 로드")).section(u'|', 2), QStringLiteral("최근 결과 (오래된 것부터): P B"));
     EXPECT_TRUE(node(QStringLiteral("배팅 대기시간")).startsWith(QStringLiteral("spin button|")));
+    const QStringList tabs = nodes.filter(QRegularExpression(QStringLiteral("^page tab\\|")));
+    EXPECT_TRUE(tabs.contains(QStringLiteral("page tab|확률|"))) << tabs.join(u',').toStdString();
     for (const QString& line : nodes) {
         if (line.startsWith(QStringLiteral("push button|")) || line.startsWith(QStringLiteral("slider|"))) {
             EXPECT_FALSE(line.section(u'|', 1, 1).trimmed().isEmpty()) << line.toStdString() << " has no name";
