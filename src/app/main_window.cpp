@@ -335,31 +335,31 @@ void MainWindow::connectKeys()
     w->SpinEdit6->findChild<QLineEdit*>()->installEventFilter(this);
 }
 
+// The betting wait keeps the digits, the arrows and the editing keys; Enter, Esc and Tab end the
+// edit and return to the table; every other key (the drill's D, S and Space, the table's
+// letters) is the table's.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if (!shortcutOverride && event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool digitOrMove = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) || key->key() == Qt::Key_Up ||
-                             key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                             key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Backspace ||
-                             key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
-    const bool leave = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape ||
-                       key->key() == Qt::Key_Tab;
-    if (leave && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool edits = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Up || key == Qt::Key_Down ||
+                       key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Backspace ||
+                       key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (edits)
+        return QWidget::eventFilter(watched, event);
+    const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab;
+    if (shortcutOverride) {
+        // Enter here ends the edit, not the table's Enter; the other keys go to the table's keys.
+        leaves ? event->accept() : event->ignore();
+        return true;
+    }
+    if (leaves) {
         w->SpinEdit6->interpretText();
         setFocus(Qt::OtherFocusReason);
-        return true;
     }
-    // Any other key (the drill's D, S and Space, the table's letters) is the table's.
-    if (!digitOrMove && !leave && event->type() == QEvent::ShortcutOverride) {
-        event->ignore();
-        return true;
-    }
-    if (!digitOrMove && !leave && event->type() == QEvent::KeyPress) {
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)

@@ -133,6 +133,9 @@ TEST_F(Keyboard, TheBettingWaitGivesTheTableItsKeysBack)
     key(Qt::Key_Escape);
     EXPECT_FALSE(wait->hasFocus()) << "Esc returns to the table";
     click(QStringLiteral("SpinEdit6"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(wait->hasFocus()) << "Enter returns to the table";
+    click(QStringLiteral("SpinEdit6"));
     click(QStringLiteral("Panel20"));
     EXPECT_FALSE(wait->hasFocus()) << "a click on the table takes the focus back";
 }
