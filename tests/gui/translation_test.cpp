@@ -4,7 +4,9 @@
 // an English locale.
 #include "gui_harness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -76,6 +78,40 @@ TEST_F(EnglishTable, ShowsTheTableInEnglishAndKeepsTheGameKorean)
     // What the game writes down and says in its log stays as the game keeps it.
     EXPECT_EQ(state().guide2, QStringLiteral("배팅타임- 배팅하세요!"));
     saveScreenshot(QStringLiteral("table_english.png"));
+}
+
+}  // namespace
+
+namespace {
+
+class SaveDialog : public ProgramFixture {};
+
+// The save dialog keeps a light look of its own on the dark table, its texts dark on light.
+TEST_F(SaveDialog, ReadableOnTheDarkTable)
+{
+    if (qEnvironmentVariableIsSet(kChildSwitch))
+        GTEST_SKIP() << "the child runs the English table only";
+    ASSERT_TRUE(startAnswering(QMessageBox::No));
+    holdRoundCycle();
+    int darkOnLight = 0, labels = 0;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++labels;
+            const QColor text = label->palette().color(label->foregroundRole());
+            const QColor back = dialog->palette().color(dialog->backgroundRole());
+            darkOnLight += back.lightness() - text.lightness() > 120;
+        }
+        saveScreenshot(QStringLiteral("save_dialog.png"), dialog);
+        dialog->reject();
+    });
+    program->desktop.askSaveFileName(QStringLiteral("CSV 내보내기"), QStringLiteral("coups.csv"),
+                                     QStringLiteral("CSV (*.csv)"));
+    EXPECT_GT(labels, 0);
+    EXPECT_EQ(darkOnLight, labels) << "a label of the dialog is hard to read";
 }
 
 }  // namespace
