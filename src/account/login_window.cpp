@@ -212,13 +212,13 @@ LoginWindow::LoginWindow(TForm2& form) : form(form), w(std::make_unique<Widgets>
         const char* name;
         const char* caption;
     };
-    const Tab tabs[] = {{"TabSheet2", "로그인 (Log in)"},
-                        {"TabSheet1", "프로그램 안내"},
-                        {"TabSheet3", "내 지갑 송금 내역"},
-                        {"TabSheet4", "내 지갑 수신 내역"}};
+    const Tab tabs[] = {{"TabSheet2", QT_TR_NOOP("로그인 (Log in)")},
+                        {"TabSheet1", QT_TR_NOOP("프로그램 안내")},
+                        {"TabSheet3", QT_TR_NOOP("내 지갑 송금 내역")},
+                        {"TabSheet4", QT_TR_NOOP("내 지갑 수신 내역")}};
     for (const Tab& tab : tabs) {
         QWidget* page = named<QWidget>(nullptr, tab.name);
-        w->PageControl1->addTab(page, QString::fromUtf8(tab.caption));
+        w->PageControl1->addTab(page, tr(tab.caption));
     }
     buildLoginTab(w->PageControl1->widget(0));
     buildInformationTab(w->PageControl1->widget(1));
@@ -240,48 +240,48 @@ void LoginWindow::buildLoginTab(QWidget* tab)
     w->Image2->setGeometry(312, 4, 338, 332);
     w->Image2->setPixmap(QPixmap::fromImage(information_picture(w->Image2->size())));
 
-    text(tab, "loginTitle", QStringLiteral("토빅스 TOVIX 회원 로그인"))->setGeometry(12, 6, 292, 30);
-    text(tab, "myid1Label", QStringLiteral("아이디(email)"))->setGeometry(12, 40, 200, 18);
+    text(tab, "loginTitle", tr("토빅스 TOVIX 회원 로그인"))->setGeometry(12, 6, 292, 30);
+    text(tab, "myid1Label", tr("아이디(email)"))->setGeometry(12, 40, 200, 18);
     w->myid1 = named<QLineEdit>(tab, "myid1");
     w->myid1->setGeometry(12, 58, 196, 26);
-    w->id_check_button = button(tab, "id_check_button", QStringLiteral("중복검사"));
+    w->id_check_button = button(tab, "id_check_button", tr("중복검사"));
     w->id_check_button->setFlat(true);
     w->id_check_button->setGeometry(214, 58, 90, 26);
 
-    text(tab, "mypassword1Label", QStringLiteral("비밀번호(Password) "))->setGeometry(12, 88, 200, 18);
+    text(tab, "mypassword1Label", tr("비밀번호(Password) "))->setGeometry(12, 88, 200, 18);
     w->mypassword1 = named<QLineEdit>(tab, "mypassword1");
     w->mypassword1->setGeometry(12, 106, 196, 26);
-    w->login_button = button(tab, "login_button", QStringLiteral("로그인"));
+    w->login_button = button(tab, "login_button", tr("로그인"));
     w->login_button->setGeometry(214, 106, 90, 26);
 
     w->CheckBox1 = named<QCheckBox>(tab, "CheckBox1");
-    w->CheckBox1->setText(QStringLiteral("암호기억 "));
+    w->CheckBox1->setText(tr("암호기억 "));
     w->CheckBox1->setGeometry(12, 138, 130, 20);
     w->CheckBox2 = named<QCheckBox>(tab, "CheckBox2");
-    w->CheckBox2->setText(QStringLiteral("암호보기 "));
+    w->CheckBox2->setText(tr("암호보기 "));
     w->CheckBox2->setGeometry(150, 138, 130, 20);
 
     w->check_pass_panel = named<QWidget>(tab, "check_pass_panel");
     w->check_pass_panel->setAttribute(Qt::WA_StyledBackground);
     w->check_pass_panel->setGeometry(12, 162, 292, 56);
-    text(w->check_pass_panel, "check_pass_label", QStringLiteral("비밀번호 재확인 "))->setGeometry(8, 4, 200, 18);
+    text(w->check_pass_panel, "check_pass_label", tr("비밀번호 재확인 "))->setGeometry(8, 4, 200, 18);
     w->mypassword2 = named<QLineEdit>(w->check_pass_panel, "mypassword2");
     w->mypassword2->setGeometry(8, 24, 196, 26);
 
-    w->Join_member = button(tab, "Join_member", QStringLiteral("회원가입하기"));
+    w->Join_member = button(tab, "Join_member", tr("회원가입하기"));
     w->Join_member->setGeometry(12, 224, 144, 28);
-    w->SpeedButton4 = button(tab, "SpeedButton4", QStringLiteral("암호분실/변경 "));
+    w->SpeedButton4 = button(tab, "SpeedButton4", tr("암호분실/변경 "));
     w->SpeedButton4->setGeometry(160, 224, 144, 28);
 
-    w->version_button = button(tab, "version_button", QStringLiteral("최신버전받기"));
+    w->version_button = button(tab, "version_button", tr("최신버전받기"));
     w->version_button->setGeometry(12, 260, 104, 40);
     w->version_guide = text(
         tab, "version_guide",
-        QStringLiteral("지금 게임은 최신버전이 아닙니다. \r\n왼쪽 버튼을 누르시면 최신버전으로 다운로드 됩니다."));
+        tr("지금 게임은 최신버전이 아닙니다. \r\n왼쪽 버튼을 누르시면 최신버전으로 다운로드 됩니다."));
     w->version_guide->setWordWrap(true);
     w->version_guide->setGeometry(120, 256, 184, 48);
 
-    w->SpeedButton2 = button(tab, "SpeedButton2", QStringLiteral("나가기"));
+    w->SpeedButton2 = button(tab, "SpeedButton2", tr("나가기"));
     w->SpeedButton2->setGeometry(12, 306, 292, 28);
 
     buildMemberPanel(tab);
@@ -320,40 +320,38 @@ void LoginWindow::buildMemberPanel(QWidget* parent)
         ++row;
     };
     w->number_a = readOnlyEdit(panel, "number_a");
-    labelled("number_aLabel", QStringLiteral("게임코인 총액:"), w->number_a);
+    labelled("number_aLabel", tr("게임코인 총액:"), w->number_a);
     w->number_b = readOnlyEdit(panel, "number_b");
-    labelled("number_bLabel", QStringLiteral("내 게임 등급 :"), w->number_b);
+    labelled("number_bLabel", tr("내 게임 등급 :"), w->number_b);
     w->number_c = readOnlyEdit(panel, "number_c");
-    labelled("number_cLabel", QStringLiteral("내 지갑코인 총액:"), w->number_c);
+    labelled("number_cLabel", tr("내 지갑코인 총액:"), w->number_c);
     w->my_coin_address = readOnlyEdit(panel, "my_coin_address");
-    w->SpeedButton7 = button(panel, "SpeedButton7", QStringLiteral("복사"),
-                             QStringLiteral("지갑주소를 클립보드로 복사합니다."));
-    labelled("my_coin_addressLabel", QStringLiteral("내 지갑주소"), w->my_coin_address, w->SpeedButton7);
-    w->check_balancem = button(panel, "check_balancem", QStringLiteral("잔고 체크"));
+    w->SpeedButton7 = button(panel, "SpeedButton7", tr("복사"), tr("지갑주소를 클립보드로 복사합니다."));
+    labelled("my_coin_addressLabel", tr("내 지갑주소"), w->my_coin_address, w->SpeedButton7);
+    w->check_balancem = button(panel, "check_balancem", tr("잔고 체크"));
     grid->addWidget(w->check_balancem, row++, 1, 1, 2);
     w->send_coin_address = named<QLineEdit>(panel, "send_coin_address");
-    w->SpeedButton8 = button(panel, "SpeedButton8", QStringLiteral("붙여넣기"),
-                             QStringLiteral("주소 클립보드에서 붙여넣기"));
-    labelled("send_coin_addressLabel", QStringLiteral("보낼 지갑주소"), w->send_coin_address, w->SpeedButton8);
+    w->SpeedButton8 = button(panel, "SpeedButton8", tr("붙여넣기"), tr("주소 클립보드에서 붙여넣기"));
+    labelled("send_coin_addressLabel", tr("보낼 지갑주소"), w->send_coin_address, w->SpeedButton8);
     w->send_cash = named<QSpinBox>(panel, "send_cash");
     w->send_cash->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     w->send_cash->setGroupSeparatorShown(true);
     w->ComboBox1 = named<QComboBox>(panel, "ComboBox1");
-    w->ComboBox1->setPlaceholderText(QStringLiteral("송금액선택"));
+    w->ComboBox1->setPlaceholderText(tr("송금액선택"));
     for (const TForm2::Preset& preset : TForm2::kPresets)
         w->ComboBox1->addItem(QString::fromUtf8(preset.caption));
     w->ComboBox1->setCurrentIndex(-1);
-    labelled("send_cashLabel", QStringLiteral("송금액"), w->send_cash, w->ComboBox1);
-    w->SpeedButton9 = button(panel, "SpeedButton9", QStringLiteral("타인지갑으로 송금하기"));
+    labelled("send_cashLabel", tr("송금액"), w->send_cash, w->ComboBox1);
+    w->SpeedButton9 = button(panel, "SpeedButton9", tr("타인지갑으로 송금하기"));
     grid->addWidget(w->SpeedButton9, row++, 0, 1, 3);
-    w->SpeedButton10 = button(panel, "SpeedButton10", QStringLiteral("내지갑 → 게임코인 변환"));
-    w->SpeedButton11 = button(panel, "SpeedButton11", QStringLiteral("게임코인→내 지갑 이동"));
+    w->SpeedButton10 = button(panel, "SpeedButton10", tr("내지갑 → 게임코인 변환"));
+    w->SpeedButton11 = button(panel, "SpeedButton11", tr("게임코인→내 지갑 이동"));
     auto* moves = new QHBoxLayout;
     moves->setSpacing(6);
     moves->addWidget(w->SpeedButton10, 1);
     moves->addWidget(w->SpeedButton11, 1);
     grid->addLayout(moves, row++, 0, 1, 3);
-    w->game_run = button(panel, "game_run", QStringLiteral("게임실행"));
+    w->game_run = button(panel, "game_run", tr("게임실행"));
     w->game_run->setMinimumHeight(34);
     grid->addWidget(w->game_run, row++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
@@ -364,27 +362,27 @@ void LoginWindow::buildInformationTab(QWidget* tab)
     auto* picture = named<QLabel>(tab, "Image1");
     picture->setGeometry(12, 12, 200, 318);
     picture->setPixmap(QPixmap::fromImage(information_picture(picture->size())));
-    text(tab, "Label7", QStringLiteral("프로그램명: 토빅스 Tovix"))->setGeometry(228, 14, 420, 28);
+    text(tab, "Label7", tr("프로그램명: 토빅스 Tovix"))->setGeometry(228, 14, 420, 28);
     w->Label1 = text(tab, "Label1", QString());
     w->Label1->setGeometry(228, 48, 420, 220);
     w->Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w->Label1->setWordWrap(true);
     w->version_text = text(tab, "version_text", QString());
     w->version_text->setGeometry(228, 290, 206, 24);
-    w->db_create_button = button(tab, "db_create_button", QStringLiteral("개발자용-게임테이블생성"));
+    w->db_create_button = button(tab, "db_create_button", tr("개발자용-게임테이블생성"));
     w->db_create_button->setGeometry(440, 288, 208, 28);
     w->db_create_button->hide();
 }
 
 void LoginWindow::buildHistoryTab(QWidget* tab, bool sent)
 {
-    QLabel* header = sent ? text(tab, "Label8", QStringLiteral("수신자 지갑주소 / 송금액 / 송금일자"))
-                          : text(tab, "Label9", QStringLiteral("송금자 지갑주소 / 송금액 / 송금일자"));
+    QLabel* header = sent ? text(tab, "Label8", tr("수신자 지갑주소 / 송금액 / 송금일자"))
+                          : text(tab, "Label9", tr("송금자 지갑주소 / 송금액 / 송금일자"));
     header->setGeometry(12, 8, 632, 22);
-    QPushButton* load = button(tab, sent ? "SpeedButton3" : "SpeedButton5", QStringLiteral("내역보기"));
+    QPushButton* load = button(tab, sent ? "SpeedButton3" : "SpeedButton5", tr("내역보기"));
     load->setGeometry(12, 36, 110, 28);
-    QPushButton* large = button(tab, sent ? "SpeedButton13" : "SpeedButton12", QStringLiteral("크게보기"),
-                                QStringLiteral("메모장에서 크게 내역보기"));
+    QPushButton* large = button(tab, sent ? "SpeedButton13" : "SpeedButton12", tr("크게보기"),
+                                tr("메모장에서 크게 내역보기"));
     large->setGeometry(128, 36, 110, 28);
     auto* list = named<QListWidget>(tab, sent ? "ListBox1" : "ListBox2");
     list->setGeometry(12, 70, 632, 266);

@@ -4,19 +4,21 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
+#include <cmath>
+
 // The designed geometry of the main window (client area 1483 x 958, laid out for a
 // 1920 x 1080 screen). The view places its regions by it; handlers centre panels by it.
 namespace layout {
 
-inline constexpr int kHeaderHeight = 50;       // Panel41
-inline constexpr int kMainRoadHeight = 278;    // Panel3
-inline constexpr int kTableHeight = 248;       // Panel20
-inline constexpr int kChipBarHeight = 42;      // Panel49
-inline constexpr int kBottomHeight = 300;      // Panel5
-inline constexpr int kPlayerSideWidth = 449;   // Panel23
-inline constexpr int kBettingWidth = 302;      // Panel51
-inline constexpr int kBankerSideWidth = 448;   // Panel26
-inline constexpr int kFullLayoutWidth = 1920;  // narrower screens hide Panel5
+inline constexpr int kHeaderHeight = 50;      // Panel41
+inline constexpr int kMainRoadHeight = 278;   // Panel3
+inline constexpr int kTableHeight = 248;      // Panel20
+inline constexpr int kChipBarHeight = 42;     // Panel49
+inline constexpr int kBottomHeight = 300;     // Panel5
+inline constexpr int kPlayerSideWidth = 449;  // Panel23
+inline constexpr int kBettingWidth = 302;     // Panel51
+inline constexpr int kBankerSideWidth = 448;  // Panel26
 
 inline constexpr QSize kSixRowGrid{549, 120};  // DrawGrid2
 inline constexpr QSize kDerivedGrid{904, 90};  // DrawGrid3..5
@@ -58,10 +60,71 @@ inline constexpr int kChipGap = 6;
 inline constexpr int kRechargeTop = 4;  // SpeedButton16, after the chips
 inline constexpr QSize kRecharge{76, 32};
 
-// The main road fills the window's width and the height of its region.
-inline QSize mainRoadGrid(int windowWidth)
+// How the table fits a window smaller than the design's screen. On 1920 x 1080 and up every
+// size is the designed one. Below, every region stays on screen: the five roads are drawn at a
+// smaller scale (their surfaces, cells and pictures keep their geometry), the Player and Banker
+// sides narrow down to the cards' width so the record lists and the training centre over them
+// keep a usable width, and the header's limits and the chips close up. Controls added to a
+// region take their place from it, so they follow without a fit of their own.
+struct TableFit {
+    double roadScale = 1.0;  // the roads' drawing: 1 is their cells' own size
+    int mainRoadHeight = kMainRoadHeight;
+    int bottomHeight = kBottomHeight;
+    int playerSideWidth = kPlayerSideWidth;
+    int bankerSideWidth = kBankerSideWidth;
+    int limitsLeft = kLimitsLeft;
+    int chipWidth = kChip.width();
+    bool narrowChipBar = false;  // the bankroll and chip boxes close up, the chips' pictures shrink
+};
+
+inline constexpr int kNarrowSideWidth = 300;      // three cards and their gaps, with a margin
+inline constexpr int kRecordListsWidth = 560;     // the record lists in one row
+inline constexpr int kBottomSettingsWidth = 280;  // the settings box beside the roads
+inline constexpr int kBottomGaps = 8 + 12 + 14 + 8;
+inline constexpr int kLegendWidth = 246;                        // Panel17, Panel18
+inline constexpr int kHeaderRightButtons = 96 + 12 + 150 + 12;  // exit and training buttons
+inline constexpr int kLimitsWidth = 3 * (kLimitCaptionGap + kLimitValueWidth) + 2 * kLimitGap + kMinBetCaptionWidth +
+                                    kMaxBetCaptionWidth + kSideBetCaptionWidth;
+inline constexpr int kChipBarLeft = 200;
+inline constexpr int kNarrowChipBarSaving = 34;  // the bankroll 24 px and the chip amount 10 px narrower
+inline constexpr int kNarrowChipGap = 2;         // Panel2's left edge and right margin in the chip bar
+
+inline TableFit table_fit(QSize window)
 {
-    return {windowWidth, kMainRoadHeight};
+    TableFit fit;
+    const int fixedHeight = kHeaderHeight + kTableHeight + kChipBarHeight;
+    const double byHeight = double(window.height() - fixedHeight) / (kMainRoadHeight + kBottomHeight);
+    // At the roads' own size the settings fit beside the legend, under the six-row road; drawn
+    // smaller, they stand beside the six-row road.
+    const bool besideLegend = window.width() >=
+                              kDerivedGrid.width() + kLegendWidth + kBottomSettingsWidth + kBottomGaps;
+    const double byWidth = besideLegend ? 1.0
+                                        : double(window.width() - kBottomGaps - kBottomSettingsWidth) /
+                                              (kDerivedGrid.width() + kSixRowGrid.width());
+    fit.roadScale = std::clamp(std::min(byHeight, byWidth), 0.4, 1.0);
+    if (fit.roadScale < 1.0) {
+        fit.mainRoadHeight = int(std::lround(kMainRoadHeight * fit.roadScale));
+        fit.bottomHeight = int(std::lround(kBottomHeight * fit.roadScale));
+    }
+    const int sides = std::clamp((window.width() - kBettingWidth - kRecordListsWidth) / 2, kNarrowSideWidth,
+                                 kPlayerSideWidth);
+    fit.playerSideWidth = std::min(kPlayerSideWidth, sides);
+    fit.bankerSideWidth = std::min(kBankerSideWidth, sides);
+    fit.limitsLeft = std::clamp(window.width() - kHeaderRightButtons - kLimitsWidth, 200, kLimitsLeft);
+    const int chipsRoom = window.width() - kChipBarLeft - kChipsLeft - kRecharge.width() - 4;
+    fit.narrowChipBar = chipsRoom / 5 - kChipGap < kChip.width();
+    const int chipsNarrowRoom = chipsRoom + kNarrowChipBarSaving;
+    fit.chipWidth = fit.narrowChipBar ? std::clamp(chipsNarrowRoom / 5 - kNarrowChipGap, 96, int(kChip.width()))
+                                      : int(kChip.width());
+    return fit;
+}
+
+// The main road fills the window's width and the height of its region; on a small window its
+// drawing is scaled, so the grid holds as many columns as the scaled drawing shows.
+inline QSize mainRoadGrid(QSize window)
+{
+    const double scale = table_fit(window).roadScale;
+    return {int(std::ceil(window.width() / scale)), kMainRoadHeight};
 }
 
 }  // namespace layout

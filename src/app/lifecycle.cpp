@@ -1,6 +1,5 @@
 // From process start to the first bet, and the way out.
 #include "app/errors.h"
-#include "app/layout.h"
 #include "app/tform1.h"
 #include "platform/desktop.h"
 #include "platform/web_address.h"
@@ -40,8 +39,6 @@ void TForm1::FormShow()
         trace(QStringLiteral("form2.out_form2.Checked=true 로 폼쇼에서exit 하여나감 "));
         return;
     }
-    if (desktop.screenSize().width() < layout::kFullLayoutWidth)
-        state.Panel5 = false;
     state.fullScreen = true;
     processMessages();
     Button19Click();

@@ -7,9 +7,14 @@
 #include "app/training_panel.h"
 #include "app/widget_sync.h"
 #include "assets/artwork.h"
+#include "game/card_text.h"
 #include "platform/qt_desktop.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -100,9 +105,39 @@ void MainWindow::sync()
     syncLists();
     syncControls();
     syncTimers();
+    syncDescriptions();
     w->training->sync();
     w->callBar->sync(form);
     w->aids->sync();
+}
+
+// What a screen reader says of the roads, the cards and the amounts, from the table state.
+void MainWindow::syncDescriptions()
+{
+    const TableState& s = form.state;
+    const auto describe = [](QWidget* widget, const QString& text) {
+        if (widget->accessibleDescription() != text)
+            widget->setAccessibleDescription(text);
+    };
+    // The newest result is line 0 of the game record; a player reads them oldest first.
+    QStringList latest = s.gameListBox.mid(0, 12);
+    std::reverse(latest.begin(), latest.end());
+    const QString results = latest.isEmpty() ? tr("기록 없음") : tr("최근 결과 (오래된 것부터): ") + latest.join(u' ');
+    describe(w->DrawGrid1, results);
+    describe(w->roads[0], results);
+    const QStringList* derived[3] = {&s.subbox, &s.subboxx, &s.subboxxx};
+    for (int i = 0; i < 3; ++i)
+        describe(w->roads[i + 1], tr("표시 %1개").arg(derived[i]->size()));
+    const qint32 cards[6] = {s.card1, s.card2, s.card3, s.card4, s.card5, s.card6};
+    for (int i = 0; i < 6; ++i) {
+        const bool faceUp = s.Image31_36[i].visible && !s.cover1_6[i].visible && cards[i] != 0;
+        describe(w->cards[i], faceUp ? card_text(cards[i]) : tr("카드 없음"));
+        describe(w->covers[i], s.cover1_6[i].visible ? tr("뒷면") : QString());
+    }
+    describe(w->cash1, s.cash1);
+    describe(w->cash2, s.cash2);
+    for (std::size_t i = 0; i < w->betBoxes.size(); ++i)
+        describe(w->betBoxes[i].icon, w->betBoxes[i].amount->text());
 }
 
 void MainWindow::syncWindow()
@@ -252,6 +287,93 @@ void MainWindow::syncTimers()
     showTimer(*w->Timer2, form.state.Timer2);
 }
 
+// A key of the table: it acts as a click on the first of `buttons` that is on show and enabled.
+void MainWindow::addKey(const QKeySequence& key, const char* name, std::initializer_list<QAbstractButton*> buttons)
+{
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setObjectName(QLatin1String(name));
+    connect(shortcut, &QShortcut::activated, this, [this, list = std::vector<QAbstractButton*>(buttons)] {
+        for (QAbstractButton* button : list) {
+            if (button->isVisibleTo(this) && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    });
+}
+
+void MainWindow::connectKeys()
+{
+    for (int i = 0; i < 5; ++i)
+        addKey(QKeySequence(Qt::Key_1 + i), "chipKey", {w->chips[i]});
+    for (BetBoxWidgets& box : w->betBoxes)
+        addKey(box.key, "betKey", {box.icon});
+    addKey(QKeySequence(Qt::Key_Delete), "cancelKey", {w->zero_betting});
+    addKey(QKeySequence(Qt::Key_F5), "autoKey", {w->autogame1, w->autogame11});
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_R), "rechargeKey", {w->SpeedButton16});
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Q), "exitKey", {w->SpeedButton3});
+    // Enter confirms the cut, then starts the game after the burn.
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        addKey(QKeySequence(enter), "startKey", {w->BitBtn2, w->SpeedButton2});
+    // The cut point moves by ten cards a key while the cut panel is shown.
+    for (const auto& [key, step] : {std::pair{Qt::Key_Left, -10}, std::pair{Qt::Key_Right, 10}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QStringLiteral("cutPointKey"));
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            if (w->Panel44->isVisible())
+                w->TrackBar1->setValue(w->TrackBar1->value() + step);
+        });
+    }
+    // The training centre's tabs, while it is open.
+    for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("trainingTabKey"));
+        connect(shortcut, &QShortcut::activated, this, [this, step] { w->training->stepTab(step); });
+    }
+    // The betting wait gives the keys back: the table's keys pass it by, and Enter or Esc returns
+    // to the table.
+    w->SpinEdit6->installEventFilter(this);
+    w->SpinEdit6->findChild<QLineEdit*>()->installEventFilter(this);
+}
+
+// The betting wait keeps the digits, the arrows and the editing keys; Enter, Esc and Tab end the
+// edit and return to the table; every other key (the drill's D, S and Space, the table's
+// letters) is the table's.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if (!shortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool edits = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Up || key == Qt::Key_Down ||
+                       key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Backspace ||
+                       key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (edits)
+        return QWidget::eventFilter(watched, event);
+    const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab;
+    if (shortcutOverride) {
+        // Enter here ends the edit, not the table's Enter; the other keys go to the table's keys.
+        leaves ? event->accept() : event->ignore();
+        return true;
+    }
+    if (leaves) {
+        w->SpinEdit6->interpretText();
+        setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the table takes the focus back from the betting wait; a click on the wait
+    // itself comes here too, since the box passes on presses outside its arrows.
+    const QWidget* under = childAt(event->position().toPoint());
+    if (under != w->SpinEdit6 && !w->SpinEdit6->isAncestorOf(under))
+        setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
 void MainWindow::handle(TForm1::Handler handler)
 {
     form.run(handler);
@@ -327,6 +449,7 @@ void MainWindow::connectHandlers()
     connect(w->SpinEdit6, &QSpinBox::valueChanged, this,
             [this](int seconds) { change([this, seconds] { form.setBettingWait(seconds); }); });
 
+    connectKeys();
     connect(w->Timer1, &QTimer::timeout, this, [this] { handle(&TForm1::Timer1Timer); });
     connect(w->Timer2, &QTimer::timeout, this, [this] { handle(&TForm1::Timer2Timer); });
 }

@@ -5,9 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QtDesktop;
+class QAbstractButton;
 
 // The table's look, kept as a style sheet among the program's resources.
 QString table_style();
@@ -27,6 +29,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Widgets;
@@ -40,6 +44,8 @@ private:
     void buildBurnPanel();
     void bindState();
     void connectHandlers();
+    void connectKeys();
+    void addKey(const QKeySequence& key, const char* name, std::initializer_list<QAbstractButton*> buttons);
     void handle(TForm1::Handler handler);
     // Runs one of the controller's setters for a control the player changed, then syncs.
     void change(const std::function<void()>& setter);
@@ -47,6 +53,7 @@ private:
     // Places the aligned regions and the panels inside them for the current size.
     void placeRegions();
     void placeTable(int tableHeight);
+    void placeChips();
     void placeBottom();
     void syncWindow();
     void enterFullScreen();
@@ -57,6 +64,7 @@ private:
     void syncLists();
     void syncControls();
     void syncTimers();
+    void syncDescriptions();
 
     TForm1& form;
     QtDesktop& desktop;

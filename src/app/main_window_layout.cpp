@@ -29,6 +29,7 @@ constexpr int kRecordCaptionHeight = 24;
 constexpr int kRecordListsInOneRow = 560;  // narrower record areas take two rows of lists
 constexpr int kBetIconSize = 26;
 constexpr int kChipIconSize = 30;
+constexpr int kNarrowChipIconSize = 20;
 
 // The bet boxes in the order of the betting area: the Player column, the Banker column,
 // then the Picture bet across both.
@@ -38,15 +39,22 @@ struct BetBoxDesign {
     const char* caption;
     const char* side;
     const TForm1::BetBox* box;
+    const char* key;  // places the chip from the keyboard
 };
 const BetBoxDesign kBetBoxDesigns[7] = {
-    {"Panel30", "SpeedButton10", "PLAYER 배팅", "player", &TForm1::kBetBoxes.player},
-    {"Panel34", "SpeedButton12", "타이 배팅", "tie", &TForm1::kBetBoxes.tie},
-    {"Panel38", "SpeedButton14", "플레이어페어 배팅", "player", &TForm1::kBetBoxes.player_pair},
-    {"Panel29", "SpeedButton9", "BANKER 배팅 ", "banker", &TForm1::kBetBoxes.banker},
-    {"Panel32", "SpeedButton11", "수퍼6 배팅", "banker", &TForm1::kBetBoxes.super6},
-    {"Panel36", "SpeedButton13", "뱅커페어 배팅", "banker", &TForm1::kBetBoxes.banker_pair},
-    {"Panel56", "SpeedButton15", "PICTURE 배팅(뱅커3카드)", "picture", &TForm1::kBetBoxes.picture},
+    {"Panel30", "SpeedButton10", QT_TRANSLATE_NOOP("MainWindow", "PLAYER 배팅"), "player", &TForm1::kBetBoxes.player,
+     "P"},
+    {"Panel34", "SpeedButton12", QT_TRANSLATE_NOOP("MainWindow", "타이 배팅"), "tie", &TForm1::kBetBoxes.tie, "T"},
+    {"Panel38", "SpeedButton14", QT_TRANSLATE_NOOP("MainWindow", "플레이어페어 배팅"), "player",
+     &TForm1::kBetBoxes.player_pair, "Shift+P"},
+    {"Panel29", "SpeedButton9", QT_TRANSLATE_NOOP("MainWindow", "BANKER 배팅 "), "banker", &TForm1::kBetBoxes.banker,
+     "B"},
+    {"Panel32", "SpeedButton11", QT_TRANSLATE_NOOP("MainWindow", "수퍼6 배팅"), "banker", &TForm1::kBetBoxes.super6,
+     "Shift+S"},
+    {"Panel36", "SpeedButton13", QT_TRANSLATE_NOOP("MainWindow", "뱅커페어 배팅"), "banker",
+     &TForm1::kBetBoxes.banker_pair, "Shift+B"},
+    {"Panel56", "SpeedButton15", QT_TRANSLATE_NOOP("MainWindow", "PICTURE 배팅(뱅커3카드)"), "picture",
+     &TForm1::kBetBoxes.picture, "I"},
 };
 
 QWidget* panel(QWidget* parent, const char* name)
@@ -128,6 +136,7 @@ RecordList recordList(QWidget* parent, const char* name, const QString& caption,
     list.view->setFocusPolicy(Qt::NoFocus);
     list.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list.view->setUniformItemSizes(true);
+    list.view->setAccessibleName(caption);
     return list;
 }
 
@@ -181,10 +190,13 @@ void MainWindow::buildHeader()
 
     v.Panel41 = new ClickLabel(this);
     v.Panel41->setObjectName(QStringLiteral("Panel41"));
-    v.SpeedButton3 = button(v.Panel41, "SpeedButton3", QStringLiteral("종료"));
-    v.trainingButton = button(v.Panel41, "trainingButton", QStringLiteral("훈련센터 (F9)"));
-    v.trainingButton->setToolTip(QStringLiteral("확률·통계·차트·기록·도움말"));
+    v.SpeedButton3 = button(v.Panel41, "SpeedButton3", tr("종료"));
+    v.trainingButton = button(v.Panel41, "trainingButton", tr("훈련센터 (F9)"));
+    v.trainingButton->setToolTip(tr("확률·통계·차트·기록·연습·전략·도움말 (F9, 탭은 Ctrl+Tab)"));
+    v.SpeedButton3->setToolTip(tr("게임을 종료합니다. (Ctrl+Q)"));
     v.proname = label(v.Panel41, "proname", QString());
+    v.limits = new QWidget(v.Panel41);
+    v.limits->setObjectName(QStringLiteral("limits"));
     const struct {
         const char* caption;
         QString text;
@@ -192,21 +204,20 @@ void MainWindow::buildHeader()
         QLabel** widget;
         int captionWidth;
     } limits[] = {
-        {"asdgasdgasg", QStringLiteral("최저 배팅액:"), "cash3", &v.cash3, layout::kMinBetCaptionWidth},
-        {"Panel43", QStringLiteral("최대 배팅액:"), "cash4", &v.cash4, layout::kMaxBetCaptionWidth},
-        {"Panel46", QStringLiteral("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6,
-         layout::kSideBetCaptionWidth},
+        {"asdgasdgasg", tr("최저 배팅액:"), "cash3", &v.cash3, layout::kMinBetCaptionWidth},
+        {"Panel43", tr("최대 배팅액:"), "cash4", &v.cash4, layout::kMaxBetCaptionWidth},
+        {"Panel46", tr("최대배팅액(페어,타이,수퍼6,픽처):"), "cash6", &v.cash6, layout::kSideBetCaptionWidth},
     };
-    int left = layout::kLimitsLeft;
+    int left = 0;
     for (const auto& limit : limits) {
-        roleLabel(v.Panel41, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
-            ->setGeometry(left, layout::kLimitTop, limit.captionWidth, layout::kLimitHeight);
+        roleLabel(v.limits, limit.caption, limit.text, "limitCaption", Qt::AlignVCenter | Qt::AlignRight)
+            ->setGeometry(left, 0, limit.captionWidth, layout::kLimitHeight);
         left += limit.captionWidth + layout::kLimitCaptionGap;
-        *limit.widget = roleLabel(v.Panel41, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
-        (*limit.widget)->setGeometry(left, layout::kLimitTop, layout::kLimitValueWidth, layout::kLimitHeight);
+        *limit.widget = roleLabel(v.limits, limit.value, QString(), "limitValue", Qt::AlignVCenter | Qt::AlignRight);
+        (*limit.widget)->setGeometry(left, 0, layout::kLimitValueWidth, layout::kLimitHeight);
         left += layout::kLimitValueWidth + layout::kLimitGap;
     }
-    v.proname->setGeometry(layout::kProgramName);
+    v.limits->resize(layout::kLimitsWidth, layout::kLimitHeight);
 }
 
 // Main road area: the road fills it; the notices float over it.
@@ -217,33 +228,38 @@ void MainWindow::buildMainRoadArea()
     v.Panel3 = panel(this, "Panel3");
     v.DrawGrid1 = new RoadGrid(v.Panel3);
     v.DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
+    v.DrawGrid1->setAccessibleName(tr("메인 로드"));
 
     v.last_game = panel(v.Panel3, "last_game");
     v.last_game->resize(layout::kLastGamePanel);
-    label(v.last_game, "last_gameTitle", QStringLiteral("마지막 게임 안내 "), Qt::AlignCenter)
+    label(v.last_game, "last_gameTitle", tr("마지막 게임 안내 "), Qt::AlignCenter)
         ->setGeometry(10, 8, layout::kLastGamePanel.width() - 20, 30);
-    label(v.last_game, "last_gameText",
-          QStringLiteral("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "), Qt::AlignCenter)
+    label(v.last_game, "last_gameText", tr("힌색카드가 나왔습니다.\r\n현재 게임은 \r\n마지막 진행되는 게임입니다. "),
+          Qt::AlignCenter)
         ->setGeometry(10, 40, layout::kLastGamePanel.width() - 20, 100);
     floatAbove(v.last_game);
     v.last_game->hide();
 
-    v.Panel44 = panel(v.Panel3, "Panel44");
-    v.Panel44->setGeometry(QRect(QPoint(0, layout::kCutPanelTop), layout::kCutPanel));
-    label(v.Panel44, "Panel44Text", QStringLiteral("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
+    // Over the window, so a main road drawn smaller does not cut it off.
+    v.Panel44 = panel(this, "Panel44");
+    v.Panel44->resize(layout::kCutPanel);
+    label(v.Panel44, "Panel44Text", tr("8덱 카드 커팅지점을 드레그해서 선택해주세요!"), Qt::AlignCenter)
         ->setGeometry(12, 8, 496, 34);
     v.Image37 = picture(v.Panel44, QStringLiteral("Image37"), {14, 48, 236, 142});
     v.Image37->setImage(artwork::cut_picture(v.Image37->size()));
     v.Panel57 = label(v.Panel44, "Panel57", QString(), Qt::AlignCenter);
     v.Panel57->setGeometry(266, 54, 56, 56);
-    v.CheckBox2 = checkBox(v.Panel44, "CheckBox2", QStringLiteral("자동커팅  "));
+    v.CheckBox2 = checkBox(v.Panel44, "CheckBox2", tr("자동커팅  "));
     v.CheckBox2->setGeometry(336, 66, 170, 32);
-    v.BitBtn2 = button(v.Panel44, "BitBtn2", QStringLiteral("확인"));
+    v.BitBtn2 = button(v.Panel44, "BitBtn2", tr("확인"));
     v.BitBtn2->setGeometry(266, 126, 240, 56);
+    v.BitBtn2->setToolTip(tr("커팅 (Enter, 지점은 ←/→)"));
     v.TrackBar1 = new QSlider(Qt::Horizontal, v.Panel44);
     v.TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     v.TrackBar1->setRange(0, 500);
     v.TrackBar1->setGeometry(14, 202, 492, 34);
+    v.TrackBar1->setAccessibleName(tr("커팅 지점"));
+    v.TrackBar1->setFocusPolicy(Qt::NoFocus);
     floatAbove(v.Panel44);
     v.Panel44->hide();
 }
@@ -266,6 +282,9 @@ void MainWindow::buildTable()
         v.cards[i] = picture(side, QStringLiteral("Image%1").arg(31 + i), {QPoint(), artwork::kCardSize});
         v.covers[i] = picture(side, QStringLiteral("cover%1").arg(1 + i), {QPoint(), artwork::kCardSize});
         v.covers[i]->setCursor(Qt::PointingHandCursor);
+        const QString slot = tr("%1 카드 %2").arg(i < 3 ? tr("플레이어") : tr("뱅커")).arg(i % 3 + 1);
+        v.cards[i]->setAccessibleName(slot);
+        v.covers[i]->setAccessibleName(slot + tr(" 뒷면"));
     }
     v.Pwin.label = label(v.Panel23, "Pwin", QString(), Qt::AlignCenter);
     v.Bwin.label = label(v.Panel26, "Bwin", QString(), Qt::AlignCenter);
@@ -276,8 +295,8 @@ void MainWindow::buildTable()
     for (int i = 0; i < 7; ++i) {
         const BetBoxDesign& design = kBetBoxDesigns[i];
         BetBoxWidgets& box = v.betBoxes[i];
-        box.caption = roleLabel(v.Panel51, (std::string(design.amount) + "Caption").c_str(),
-                                QString::fromUtf8(design.caption), "betCaption");
+        box.caption = roleLabel(v.Panel51, (std::string(design.amount) + "Caption").c_str(), tr(design.caption),
+                                "betCaption");
         box.caption->setProperty("side", QLatin1String(design.side));
         box.icon = button(v.Panel51, design.icon, QString());
         box.icon->setProperty("role", QLatin1String("betIcon"));
@@ -289,17 +308,23 @@ void MainWindow::buildTable()
         box.amount->setCursor(Qt::PointingHandCursor);
         box.amountClick = design.box->amountClick;
         box.iconClick = design.box->click;
+        box.key = QKeySequence(QLatin1String(design.key));
+        const QString name = tr(design.caption).trimmed();
+        const QString hint = QStringLiteral("%1 (%2)").arg(name, box.key.toString(QKeySequence::NativeText));
+        box.icon->setAccessibleName(name);
+        box.icon->setToolTip(hint);
+        box.amount->setAccessibleName(name + tr(" 금액"));
+        box.amount->setToolTip(hint);
     }
 
     v.records = {
-        recordList(v.Panel39, "winListbox", QStringLiteral("승리기록 (상금+)"), &TableState::winListbox,
+        recordList(v.Panel39, "winListbox", tr("승리기록 (상금+)"), &TableState::winListbox,
                    &TableState::winListboxIndex),
-        recordList(v.Panel39, "mycashListBox", QStringLiteral("금액기록 (수익/손실)"), &TableState::mycashListBox,
+        recordList(v.Panel39, "mycashListBox", tr("금액기록 (수익/손실)"), &TableState::mycashListBox,
                    &TableState::mycashListBoxIndex),
-        recordList(v.Panel39, "gameListBox", QStringLiteral("게임기록 (P/B/S/T)"), &TableState::gameListBox,
+        recordList(v.Panel39, "gameListBox", tr("게임기록 (P/B/S/T)"), &TableState::gameListBox,
                    &TableState::gameListBoxIndex),
-        recordList(v.Panel39, "ListBox5", QStringLiteral("게임진행 정보창"), &TableState::ListBox5,
-                   &TableState::ListBox5Index),
+        recordList(v.Panel39, "ListBox5", tr("게임진행 정보창"), &TableState::ListBox5, &TableState::ListBox5Index),
     };
 }
 
@@ -310,17 +335,18 @@ void MainWindow::buildChipBar()
 
     v.Panel49 = panel(this, "Panel49");
     v.SpeedButton18 = button(v.Panel49, "SpeedButton18", QString());
-    v.SpeedButton18->setToolTip(QStringLiteral("등급아이콘"));
+    v.SpeedButton18->setToolTip(tr("등급아이콘"));
+    v.SpeedButton18->setAccessibleName(tr("등급아이콘"));
     v.SpeedButton18->setGeometry(layout::kGradeIcon);
     v.SpeedButton18->hide();
     v.Panel50 = panel(v.Panel49, "Panel50");
     v.Panel50->setGeometry(layout::kRunPausePanel);
-    v.autogame11 = button(v.Panel50, "autogame11", QStringLiteral("수동"));
-    v.autogame11->setToolTip(QStringLiteral("수동게임진"));
+    v.autogame11 = button(v.Panel50, "autogame11", tr("수동"));
+    v.autogame11->setToolTip(tr("수동게임진 (F5)"));
     v.autogame11->setGeometry(layout::kRunPauseButton);
     v.autogame11->hide();
-    v.autogame1 = button(v.Panel50, "autogame1", QStringLiteral("자동"));
-    v.autogame1->setToolTip(QStringLiteral("자동게임진행"));
+    v.autogame1 = button(v.Panel50, "autogame1", tr("자동"));
+    v.autogame1->setToolTip(tr("자동게임진행 (F5)"));
     v.autogame1->setGeometry(layout::kRunPauseButton);
     v.autogame1->hide();
     v.cash5 = label(v.Panel50, "cash5", QString(), Qt::AlignCenter);
@@ -328,18 +354,17 @@ void MainWindow::buildChipBar()
     v.level_img = picture(v.Panel50, QStringLiteral("level_img"), {layout::kGradePicture, artwork::kBadgeSize});
 
     v.Panel2 = panel(v.Panel49, "Panel2");
-    roleLabel(v.Panel2, "cash1Caption", QStringLiteral("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+    roleLabel(v.Panel2, "cash1Caption", tr("보유금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
         ->setGeometry(layout::kBankrollCaption);
     v.cash1 = label(v.Panel2, "cash1", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash1->setGeometry(layout::kBankroll);
-    roleLabel(v.Panel2, "cash2Caption", QStringLiteral("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
+    v.cash1->setAccessibleName(tr("보유금액"));
+    roleLabel(v.Panel2, "cash2Caption", tr("배팅칩금액:"), "barCaption", Qt::AlignVCenter | Qt::AlignRight)
         ->setGeometry(layout::kChipAmountCaption);
     v.cash2 = label(v.Panel2, "cash2", QString(), Qt::AlignVCenter | Qt::AlignRight);
-    v.cash2->setGeometry(layout::kChipAmount);
-    v.zero_betting = button(v.Panel2, "zero_betting", QStringLiteral("취소"));
-    v.zero_betting->setToolTip(QStringLiteral("배팅금액 취소"));
-    v.zero_betting->setGeometry(layout::kCancelBets);
-    int left = layout::kChipsLeft;
+    v.cash2->setAccessibleName(tr("배팅칩금액"));
+    v.zero_betting = button(v.Panel2, "zero_betting", tr("취소"));
+    v.zero_betting->setToolTip(tr("배팅금액 취소 (Delete)"));
+    v.zero_betting->setAccessibleName(tr("배팅금액 취소"));
     for (int i = 0; i < 5; ++i) {
         QPushButton* chip = button(v.Panel2, QStringLiteral("SpeedButton%1").arg(4 + i).toLatin1().constData(),
                                    format_limit(kChipValues[i]));
@@ -347,13 +372,12 @@ void MainWindow::buildChipBar()
         chip->setCheckable(true);
         chip->setIcon(QPixmap::fromImage(artwork::chip(kChipValues[i], kChipIconSize)));
         chip->setIconSize({kChipIconSize, kChipIconSize});
-        chip->setGeometry(left, layout::kChipTop, layout::kChip.width(), layout::kChip.height());
+        chip->setAccessibleName(format_limit(kChipValues[i]) + tr(" 칩"));
+        chip->setToolTip(tr("%1 칩 (%2)").arg(format_limit(kChipValues[i])).arg(i + 1));
         v.chips[i] = chip;
-        left += layout::kChip.width() + layout::kChipGap;
     }
-    v.SpeedButton16 = button(v.Panel2, "SpeedButton16", QStringLiteral("재충전"));
-    v.SpeedButton16->setToolTip(QStringLiteral("보유금액을 재충전합니다."));
-    v.SpeedButton16->setGeometry(QRect({left, layout::kRechargeTop}, layout::kRecharge));
+    v.SpeedButton16 = button(v.Panel2, "SpeedButton16", tr("재충전"));
+    v.SpeedButton16->setToolTip(tr("보유금액을 재충전합니다. (Shift+R)"));
     v.SpeedButton16->hide();
 }
 
@@ -366,11 +390,12 @@ void MainWindow::buildBottom()
     for (int i = 0; i < 4; ++i) {
         v.roads[i] = new RoadGrid(v.Panel5);
         v.roads[i]->setObjectName(QStringLiteral("DrawGrid%1").arg(2 + i));
+        v.roads[i]->setAccessibleName(i == 0 ? tr("6매 로드") : tr("중국점 %1군").arg(i));
     }
     v.Panel17 = panel(v.Panel5, "Panel17");
     v.Panel18 = panel(v.Panel5, "Panel18");
-    label(v.Panel17, "Panel17Caption", QStringLiteral("Banker"))->setGeometry(8, 0, 62, kLegendRowHeight);
-    label(v.Panel18, "Panel18Caption", QStringLiteral("Player"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    label(v.Panel17, "Panel17Caption", tr("Banker"))->setGeometry(8, 0, 62, kLegendRowHeight);
+    label(v.Panel18, "Panel18Caption", tr("Player"))->setGeometry(8, 0, 62, kLegendRowHeight);
     for (int i = 0; i < 6; ++i) {
         QWidget* row = i % 2 == 0 ? v.Panel17 : v.Panel18;
         const QPoint at(72 + (i / 2) * (layout::kLegendIndicator.width() + 6), 3);
@@ -395,11 +420,10 @@ void MainWindow::buildSettings()
     auto* idRows = new QGridLayout(v.id_panel);
     idRows->setContentsMargins(8, 3, 8, 3);
     idRows->setVerticalSpacing(1);
-    idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", QStringLiteral("내 아이디:"), "barCaption"), 0, 0);
+    idRows->addWidget(roleLabel(v.id_panel, "myid1Caption", tr("내 아이디:"), "barCaption"), 0, 0);
     v.myid1 = label(v.id_panel, "myid1", QString());
     idRows->addWidget(v.myid1, 0, 1);
-    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", QStringLiteral("내 지갑 잔액:"), "barCaption"), 1,
-                      0);
+    idRows->addWidget(roleLabel(v.id_panel, "my_wall_cash2Caption", tr("내 지갑 잔액:"), "barCaption"), 1, 0);
     v.my_wall_cash2 = label(v.id_panel, "my_wall_cash2", QString());
     idRows->addWidget(v.my_wall_cash2, 1, 1);
     idRows->setColumnStretch(1, 1);
@@ -407,25 +431,28 @@ void MainWindow::buildSettings()
     settingsRows->addWidget(v.id_panel);
 
     auto* waitRow = new QHBoxLayout;
-    waitRow->addWidget(roleLabel(v.settings, "SpinEdit6Caption", QStringLiteral("배팅 대기시간:"), "barCaption"));
+    waitRow->addWidget(roleLabel(v.settings, "SpinEdit6Caption", tr("배팅 대기시간:"), "barCaption"));
     v.SpinEdit6 = new QSpinBox(v.settings);
     v.SpinEdit6->setObjectName(QStringLiteral("SpinEdit6"));
     v.SpinEdit6->setRange(15, 60);
-    v.SpinEdit6->setSuffix(QStringLiteral("초 "));
+    v.SpinEdit6->setSuffix(tr("초 "));
     v.SpinEdit6->setFocusPolicy(Qt::ClickFocus);
+    v.SpinEdit6->setAccessibleName(tr("배팅 대기시간"));
+    v.SpinEdit6->setToolTip(tr("배팅 대기시간 (15~60초; Enter나 Esc로 테이블에 돌아갑니다)"));
     waitRow->addWidget(v.SpinEdit6);
     waitRow->addSpacing(12);
-    waitRow->addWidget(roleLabel(v.settings, "TrackBar2Caption", QStringLiteral("덱위치 :"), "barCaption"));
+    waitRow->addWidget(roleLabel(v.settings, "TrackBar2Caption", tr("덱위치 :"), "barCaption"));
     v.TrackBar2 = new QSlider(Qt::Horizontal, v.settings);
     v.TrackBar2->setObjectName(QStringLiteral("TrackBar2"));
     // The deck position follows the shoe; the player cannot move it.
     v.TrackBar2->setAttribute(Qt::WA_TransparentForMouseEvents);
     v.TrackBar2->setFocusPolicy(Qt::NoFocus);
+    v.TrackBar2->setAccessibleName(tr("덱위치"));
     waitRow->addWidget(v.TrackBar2, 1);
     settingsRows->addLayout(waitRow);
 
     auto* linkRow = new QHBoxLayout;
-    v.SpeedButton17 = button(v.settings, "SpeedButton17", QStringLiteral("개발자홈페이지"));
+    v.SpeedButton17 = button(v.settings, "SpeedButton17", tr("개발자홈페이지"));
     linkRow->addWidget(v.SpeedButton17);
     v.Button28 = button(v.settings, "Button28", QString());
     v.Button28->hide();
@@ -435,10 +462,10 @@ void MainWindow::buildSettings()
     settingsRows->addLayout(linkRow);
 
     auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(roleLabel(v.settings, "Label15", QStringLiteral("최신버전:"), "barCaption"));
+    versionRow->addWidget(roleLabel(v.settings, "Label15", tr("최신버전:"), "barCaption"));
     v.version_text = label(v.settings, "version_text", QString());
     versionRow->addWidget(v.version_text, 1);
-    versionRow->addWidget(roleLabel(v.settings, "Label26", QStringLiteral("현재버전:"), "barCaption"));
+    versionRow->addWidget(roleLabel(v.settings, "Label26", tr("현재버전:"), "barCaption"));
     v.version_text2 = label(v.settings, "version_text2", QString());
     versionRow->addWidget(v.version_text2, 1);
     settingsRows->addLayout(versionRow);
@@ -453,7 +480,7 @@ void MainWindow::buildBurnPanel()
     v.Panel45 = new FeltPanel(this, artwork::burn_felt);
     v.Panel45->setObjectName(QStringLiteral("Panel45"));
     v.Panel45->resize(layout::kBurnPanel);
-    label(v.Panel45, "Panel45Text", QStringLiteral("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Qt::AlignCenter)
+    label(v.Panel45, "Panel45Text", tr("첫카드를 뽑아서 버릴 카드를 쇼합니다!"), Qt::AlignCenter)
         ->setGeometry(40, 18, layout::kBurnPanel.width() - 80, 30);
     const int slotStep = layout::kBurnSlot.width() + 10;
     const int rowLeft = (layout::kBurnPanel.width() - 5 * slotStep + 10) / 2;
@@ -465,10 +492,11 @@ void MainWindow::buildBurnPanel()
         v.burns[i] = picture(v.Panel45, QStringLiteral("burn%1").arg(1 + i),
                              {QPoint(left, 54 + row * (layout::kBurnSlot.height() + 8)), layout::kBurnSlot});
     }
-    v.SpeedButton2 = button(v.Panel45, "SpeedButton2", QStringLiteral("게임시작"));
+    v.SpeedButton2 = button(v.Panel45, "SpeedButton2", tr("게임시작"));
     v.SpeedButton2->setGeometry(rowLeft, 424, 220, 52);
+    v.SpeedButton2->setToolTip(tr("게임시작 (Enter)"));
     v.SpeedButton2->hide();
-    v.CheckBox3 = checkBox(v.Panel45, "CheckBox3", QStringLiteral("자동시작   "));
+    v.CheckBox3 = checkBox(v.Panel45, "CheckBox3", tr("자동시작   "));
     v.CheckBox3->setGeometry(rowLeft + 250, 434, 200, 32);
     floatAbove(v.Panel45);
     v.Panel45->hide();
@@ -519,6 +547,7 @@ void MainWindow::placeRegions()
     const TableState& s = form.state;
     const int width = this->width();
     v.regionsShown = {s.Panel41, s.Panel41Fill, s.Panel5};
+    v.fit = layout::table_fit(size());
 
     int top = 0;
     v.Panel1->setGeometry(0, 0, width, layout::kDeveloperBarHeight);
@@ -531,22 +560,27 @@ void MainWindow::placeRegions()
     }
     v.SpeedButton3->setGeometry(width - 96, 8, 82, 34);
     v.trainingButton->setGeometry(width - 96 - 12 - 150, 8, 150, 34);
+    v.limits->move(v.fit.limitsLeft, layout::kLimitTop);
+    v.proname->setGeometry(layout::kProgramName.adjusted(0, 0, v.fit.limitsLeft - layout::kLimitsLeft, 0));
 
-    v.Panel3->setGeometry(0, top, width, layout::kMainRoadHeight);
-    v.DrawGrid1->setGeometry(QRect(QPoint(), layout::mainRoadGrid(width)));
+    v.Panel3->setGeometry(0, top, width, v.fit.mainRoadHeight);
+    v.DrawGrid1->setScale(v.fit.roadScale);
+    v.DrawGrid1->setGeometry(0, 0, width, v.fit.mainRoadHeight);
     v.last_game->move(width - layout::kLastGamePanel.width() - 24, 24);
-    top += layout::kMainRoadHeight;
+    v.Panel44->move(v.Panel44->x(), top + layout::kCutPanelTop);
+    top += v.fit.mainRoadHeight;
 
     int bottom = height();
     v.Panel5->setVisible(s.Panel5);
     if (s.Panel5) {
-        bottom -= layout::kBottomHeight;
-        v.Panel5->setGeometry(0, bottom, width, layout::kBottomHeight);
+        bottom -= v.fit.bottomHeight;
+        v.Panel5->setGeometry(0, bottom, width, v.fit.bottomHeight);
         placeBottom();
     }
     bottom -= layout::kChipBarHeight;
     v.Panel49->setGeometry(0, bottom, width, layout::kChipBarHeight);
-    v.Panel2->setGeometry(196, 0, width - 200, layout::kChipBarHeight);
+    v.Panel2->setGeometry(196, 0, width - layout::kChipBarLeft, layout::kChipBarHeight);
+    placeChips();
 
     v.Panel20->setGeometry(0, top, width, bottom - top);
     placeTable(bottom - top);
@@ -555,18 +589,19 @@ void MainWindow::placeRegions()
         v.aids->place();
     v.Panel41->raise();
     v.training->raise();
+    v.Panel44->raise();
     v.Panel45->raise();  // the burn panel, in the middle of the window, stays above the training centre
 }
 
 void MainWindow::placeTable(int tableHeight)
 {
     Widgets& v = *w;
-    const int playerRight = layout::kPlayerSideWidth;
+    const int playerRight = v.fit.playerSideWidth;
     const int bankerLeft = playerRight + layout::kBettingWidth;
-    const int listsLeft = bankerLeft + layout::kBankerSideWidth;
-    v.Panel23->setGeometry(0, 0, layout::kPlayerSideWidth, tableHeight);
+    const int listsLeft = bankerLeft + v.fit.bankerSideWidth;
+    v.Panel23->setGeometry(0, 0, v.fit.playerSideWidth, tableHeight);
     v.Panel51->setGeometry(playerRight, 0, layout::kBettingWidth, tableHeight);
-    v.Panel26->setGeometry(bankerLeft, 0, layout::kBankerSideWidth, tableHeight);
+    v.Panel26->setGeometry(bankerLeft, 0, v.fit.bankerSideWidth, tableHeight);
     v.Panel39->setGeometry(listsLeft, 0, width() - listsLeft, tableHeight);
     // The training centre lies over the record lists, clear of the cards and the bet boxes.
     v.training->setGeometry(QRect(v.Panel20->mapTo(this, v.Panel39->pos()), v.Panel39->size()));
@@ -579,14 +614,14 @@ void MainWindow::placeTable(int tableHeight)
                                                                           : tableHeight / 5 - kBannerHeight / 2;
     const int cardsWidth = 3 * artwork::kCardSize.width() + 2 * kCardGap;
     for (int i = 0; i < 6; ++i) {
-        const int sideWidth = i < 3 ? layout::kPlayerSideWidth : layout::kBankerSideWidth;
+        const int sideWidth = i < 3 ? v.fit.playerSideWidth : v.fit.bankerSideWidth;
         const int left = (sideWidth - cardsWidth) / 2 + (i % 3) * (artwork::kCardSize.width() + kCardGap);
         const QPoint at(left, cardsTop);
         v.cards[i]->move(at);
         v.covers[i]->move(at);
     }
-    v.Pwin.label->setGeometry(36, bannerTop, layout::kPlayerSideWidth - 72, kBannerHeight);
-    v.Bwin.label->setGeometry(36, bannerTop, layout::kBankerSideWidth - 72, kBannerHeight);
+    v.Pwin.label->setGeometry(18, bannerTop, v.fit.playerSideWidth - 36, kBannerHeight);
+    v.Bwin.label->setGeometry(18, bannerTop, v.fit.bankerSideWidth - 36, kBannerHeight);
 
     // Betting area: the guide banner, then the Player and Banker columns and the Picture row,
     // spread a little on a taller table and centred in it.
@@ -632,24 +667,54 @@ void MainWindow::placeTable(int tableHeight)
     }
 }
 
+void MainWindow::placeChips()
+{
+    Widgets& v = *w;
+    const bool narrow = v.fit.narrowChipBar;
+    const int saving = narrow ? layout::kNarrowChipBarSaving : 0;
+    v.cash1->setGeometry(layout::kBankroll.adjusted(0, 0, narrow ? -24 : 0, 0));
+    v.Panel2->findChild<QLabel*>(QStringLiteral("cash2Caption"))
+        ->setGeometry(layout::kChipAmountCaption.translated(narrow ? -24 : 0, 0));
+    v.cash2->setGeometry(layout::kChipAmount.translated(narrow ? -24 : 0, 0).adjusted(0, 0, narrow ? -10 : 0, 0));
+    v.zero_betting->setGeometry(layout::kCancelBets.translated(-saving, 0));
+    const int gap = narrow ? layout::kNarrowChipGap : layout::kChipGap;
+    const int iconSize = narrow ? kNarrowChipIconSize : kChipIconSize;
+    int left = layout::kChipsLeft - saving;
+    for (QPushButton* chip : v.chips) {
+        chip->setIconSize({iconSize, iconSize});
+        chip->setGeometry(left, layout::kChipTop, v.fit.chipWidth, layout::kChip.height());
+        left += v.fit.chipWidth + gap;
+    }
+    v.SpeedButton16->setGeometry(QRect({left, layout::kRechargeTop}, layout::kRecharge));
+}
+
+// The derived roads on the left, the six-row road beside them with the legend under it, and
+// the settings: beside the six-row road where there is room, else beside the legend.
 void MainWindow::placeBottom()
 {
     Widgets& v = *w;
+    const double scale = v.fit.roadScale;
+    const auto scaled = [scale](QSize size) { return (QSizeF(size) * scale).toSize(); };
     const int margin = 8;
-    for (int i = 1; i < 4; ++i)
-        v.roads[i]->setGeometry(QRect(QPoint(margin, margin + (i - 1) * 96), layout::kDerivedGrid));
-    const int right = margin + layout::kDerivedGrid.width() + 12;
-    v.roads[0]->setGeometry(QRect(QPoint(right, margin), layout::kSixRowGrid));
+    const QSize derived = scaled(layout::kDerivedGrid);
+    const int derivedPitch = std::max(derived.height() + 2, int(96 * scale));
+    for (int i = 1; i < 4; ++i) {
+        v.roads[i]->setScale(scale);
+        v.roads[i]->setGeometry(QRect(QPoint(margin, margin + (i - 1) * derivedPitch), derived));
+    }
+    const int right = margin + derived.width() + 12;
+    const QSize sixRow = scaled(layout::kSixRowGrid);
+    v.roads[0]->setScale(scale);
+    v.roads[0]->setGeometry(QRect(QPoint(right, margin), sixRow));
     // The legend rows sit in the middle of the space under the six-row road.
-    const int underRoad = margin + layout::kSixRowGrid.height();
-    const int legendTop = underRoad + (layout::kBottomHeight - underRoad - 2 * kLegendRowHeight - 6) / 2;
+    const int underRoad = margin + sixRow.height();
+    const int legendTop = underRoad + (v.fit.bottomHeight - underRoad - 2 * kLegendRowHeight - 6) / 2;
     v.Panel17->setGeometry(right, legendTop, kLegendRowWidth, kLegendRowHeight);
     v.Panel18->setGeometry(right, legendTop + kLegendRowHeight + 6, kLegendRowWidth, kLegendRowHeight);
 
-    // Beside the six-row road when the screen is wide enough, else beside the legend.
-    const int besideRoad = right + layout::kSixRowGrid.width() + 14;
-    if (width() - besideRoad - margin >= 320)
-        v.settings->setGeometry(besideRoad, margin, width() - besideRoad - margin, layout::kBottomHeight - 2 * margin);
+    const int besideRoad = right + std::max(sixRow.width(), kLegendRowWidth) + 14;
+    if (scale < 1.0 || width() - besideRoad - margin >= 320)
+        v.settings->setGeometry(besideRoad, margin, width() - besideRoad - margin, v.fit.bottomHeight - 2 * margin);
     else
         v.settings->setGeometry(right + kLegendRowWidth + 10, underRoad + 6,
                                 width() - right - kLegendRowWidth - 10 - margin,

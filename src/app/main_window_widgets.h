@@ -2,6 +2,7 @@
 
 // The widgets of the main window, shared by its layout and its binding to the table state.
 
+#include "app/layout.h"
 #include "app/main_window.h"
 #include "app/table_state.h"
 #include "app/table_widgets.h"
@@ -35,6 +36,7 @@ struct BetBoxWidgets {
     ClickLabel* amount = nullptr;
     TForm1::Handler amountClick = nullptr;
     TForm1::Handler iconClick = nullptr;
+    QKeySequence key;  // places the chip from the keyboard
 };
 
 // A result banner and the look it shows now.
@@ -70,6 +72,7 @@ struct MainWindow::Widgets {
     QPushButton* SpeedButton3 = nullptr;
     QPushButton* trainingButton = nullptr;  // opens and closes the training centre (also F9)
     QLabel* proname = nullptr;
+    QWidget* limits = nullptr;  // the three limits, each a caption and a value
     QLabel* cash3 = nullptr;
     QLabel* cash4 = nullptr;
     QLabel* cash6 = nullptr;
@@ -144,6 +147,7 @@ struct MainWindow::Widgets {
     std::vector<VisibilityBinding> visibility;
     // The regions' placement as last laid out: header shown, header filling, bottom shown.
     std::array<bool, 3> regionsShown{};
+    layout::TableFit fit;  // how the table fits the window as last laid out
     // The training centre, over the record lists.
     TrainingPanel* training = nullptr;
     // A call during play, over the bet boxes while it is made.

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 Program::Program(const QString& gameFolder) : form(desktop, gameFolder), window(form, desktop)
 {
@@ -31,8 +33,27 @@ Program::~Program()
     desktop.setBeforeMessages({});
 }
 
-void Program::setUpApplication()
+namespace {
+
+// Loads the interface's translation and Qt's own (message box buttons, the file dialog) from
+// Debian's Qt translations; without them the texts stay as written.
+void install_translations(const QLocale& locale)
 {
+    static QTranslator interfaceTexts;
+    static QTranslator qtTexts;
+    const bool english = locale.language() == QLocale::English;
+    if (english && interfaceTexts.load(QStringLiteral(":/i18n/tovix_en.qm")))
+        QCoreApplication::installTranslator(&interfaceTexts);
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTexts.load(QStringLiteral("qtbase_%1").arg(english ? QStringLiteral("en") : QStringLiteral("ko")), qtFolder))
+        QCoreApplication::installTranslator(&qtTexts);
+}
+
+}  // namespace
+
+void Program::setUpApplication(const QLocale& locale)
+{
+    install_translations(locale);
     // Message boxes take this name as their title. No display name is set: Qt would append it
     // to the main window's title, which is the design caption alone.
     QApplication::setApplicationName(QStringLiteral("tovix"));

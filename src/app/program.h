@@ -6,6 +6,7 @@
 #include "platform/qt_desktop.h"
 #include "service/local_service.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 
@@ -22,7 +23,9 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     // The application's title and font; once, after the QApplication exists.
-    static void setUpApplication();
+    // The application's name and font, and the interface's language for `locale`: English
+    // under an English locale, Korean (the texts as written) under any other.
+    static void setUpApplication(const QLocale& locale = QLocale::system());
     // Starts the local service where it is needed, creates the table (FormCreate) and shows
     // the window; its first show runs FormShow.
     void start();

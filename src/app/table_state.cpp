@@ -27,7 +27,7 @@ TableState::TableState()
     mycashListBox = {QStringLiteral("1,000,000(0)")};
     gameListBox = {QStringLiteral("P"), QStringLiteral("B")};
 
-    DrawGrid1 = make_road_surface(9, 30, layout::mainRoadGrid(Width));
+    DrawGrid1 = make_road_surface(9, 30, layout::mainRoadGrid({Width, Height}));
     DrawGrid2 = make_road_surface(6, 20, layout::kSixRowGrid);
     DrawGrid3 = make_road_surface(6, 15, layout::kDerivedGrid);
     DrawGrid4 = make_road_surface(6, 15, layout::kDerivedGrid);

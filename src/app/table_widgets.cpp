@@ -61,11 +61,24 @@ void RoadGrid::setRoad(const RoadSurface& road)
     update();
 }
 
+void RoadGrid::setScale(double scale)
+{
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    update();
+}
+
 void RoadGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(0, 0, image_);
+    if (scale_ == 1.0) {
+        painter.drawImage(0, 0, image_);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image_.size()) * scale_), image_);
 }
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}

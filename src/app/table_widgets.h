@@ -56,11 +56,14 @@ public:
 
     // Shows the road; the grid's picture is made again only when the road changed.
     void setRoad(const RoadSurface& road);
+    // Draws the road at `scale` of its own size: its cells stay as they are, only smaller.
+    void setScale(double scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double scale_ = 1.0;
     qint64 key_ = -1;
     QSize gridSize_;
     QImage image_;

@@ -44,7 +44,7 @@ void TForm1::windowResized(int width, int height)
 {
     state.Width = width;
     state.Height = height;
-    state.DrawGrid1.gridSize = layout::mainRoadGrid(width);
+    state.DrawGrid1.gridSize = layout::mainRoadGrid({width, height});
 }
 
 QString TForm1::gameFile(const QString& name) const

@@ -2,6 +2,7 @@
 
 #include "app/widget_sync.h"
 
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,11 +17,22 @@ TrainingPanel::TrainingPanel(TForm1& form, const RunHandler& run, QWidget* paren
     tabs->setFocusPolicy(Qt::NoFocus);
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabs->setDocumentMode(true);
+    tabs->setAccessibleName(QStringLiteral("훈련센터"));
     for (const TrainingTabEntry& entry : training_tabs()) {
         TrainingTab* page = entry.make(form, run);
-        page->setObjectName(QLatin1String(entry.objectName));
+        page->setObjectName(QLatin1String(entry.objectName) + QStringLiteral("Page"));
         pages.push_back(page);
-        tabs->addTab(page, entry.title);
+        // On a small screen a tab keeps the room its layout needs and scrolls, rather than
+        // laying its parts over each other.
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QLatin1String(entry.objectName));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidget(page);
+        scroll->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        tabs->addTab(scroll, entry.title);
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -47,4 +59,12 @@ void TrainingPanel::sync()
 bool TrainingPanel::shows(QLatin1String tabName) const
 {
     return isVisible() && tabs->currentWidget() && tabs->currentWidget()->objectName() == tabName;
+}
+
+void TrainingPanel::stepTab(int step)
+{
+    if (!isVisible())
+        return;
+    const int count = tabs->count();
+    tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
 }

@@ -39,6 +39,8 @@ public:
     void sync();
     // Whether the panel is on screen with the tab of that name in front.
     bool shows(QLatin1String tabName) const;
+    // Brings the next (1) or previous (-1) tab to the front while the panel is open.
+    void stepTab(int step);
 
 private:
     TForm1& form;

@@ -13,6 +13,8 @@
 #include "training/statistics.h"
 #include "training/unseen.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +41,44 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
+
+// Columns that share the table's width while their texts fit in it; on a narrower table they
+// take their texts' widths and the table scrolls sideways, so no figure is cut short.
+class ColumnFit : public QObject {
+public:
+    explicit ColumnFit(QTableWidget* table) : QObject(table), table_(table) { table->installEventFilter(this); }
+
+    void refit()
+    {
+        QHeaderView* header = table_->horizontalHeader();
+        const QFontMetrics metrics(table_->font());
+        // Stretched columns share the width evenly, so the widest column decides.
+        int widest = 0;
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            widest = std::max(widest, header->sectionSizeHint(c));
+            for (int row = 0; row < table_->rowCount(); ++row)
+                if (const QTableWidgetItem* item = table_->item(row, c))
+                    widest = std::max(widest, metrics.horizontalAdvance(item->text()) + 12);
+        }
+        const auto mode = widest * table_->columnCount() <= table_->viewport()->width() ? QHeaderView::Stretch
+                                                                                        : QHeaderView::ResizeToContents;
+        if (header->sectionResizeMode(0) == mode)
+            return;
+        header->setSectionResizeMode(mode);
+        header->setStretchLastSection(mode == QHeaderView::Stretch);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            refit();
+        return false;
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 void set_cell(QTableWidget* t, int row, int column, const QString& text, const QColor& background = QColor())
 {
@@ -102,6 +142,7 @@ public:
                       QStringLiteral("하우스 엣지"), QStringLiteral("새 슈 엣지")});
         odds->setRowCount(7);
         odds->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        oddsFit = new ColumnFit(odds);
         ranks = note(this, "oddsRanks");
         layout->addWidget(heading);
         layout->addWidget(odds, 1);
@@ -153,6 +194,7 @@ public:
             set_cell(odds, row, 3, percent(r.edge), mark);
             set_cell(odds, row, 4, percent(r.freshEdge), mark);
         }
+        oddsFit->refit();
         static const char* kNames[kRanks] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
         QStringList counts;
         for (int r = 0; r < kRanks; ++r)
@@ -163,6 +205,7 @@ public:
 private:
     QLabel* heading = nullptr;
     QTableWidget* odds = nullptr;
+    ColumnFit* oddsFit = nullptr;
     QLabel* ranks = nullptr;
     bool shownKnown = false;
     RankCounts shownCounts{-1};
@@ -179,6 +222,7 @@ public:
             this, "statisticsTable",
             {QStringLiteral("항목"), QStringLiteral("이번 슈"), QStringLiteral("세션 (기록 시작 또는 초기화 이후)")});
         stats->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        statsFit = new ColumnFit(stats);
         auto* reset = new QPushButton(QStringLiteral("통계 초기화 (기록은 지우지 않음)"), this);
         reset->setObjectName(QStringLiteral("resetStatistics"));
         reset->setFocusPolicy(Qt::NoFocus);
@@ -200,6 +244,7 @@ public:
             set_cell(stats, row, 1, rows[row].second(shoe));
             set_cell(stats, row, 2, rows[row].second(session));
         }
+        statsFit->refit();
     }
 
 private:
@@ -270,6 +315,7 @@ private:
     }
 
     QTableWidget* stats = nullptr;
+    ColumnFit* statsFit = nullptr;
     SessionKey shown{-1, -1, -1};
 };
 
@@ -443,10 +489,18 @@ QString help_html()
                "2번은 두 줄, 3번은 세 줄 앞)과 같은 모양으로 이어지는지 보여 줍니다. 빨강은 규칙적, "
                "파랑은 불규칙입니다. 출목표는 지난 결과의 기록일 뿐, 다음 결과를 예측하지 않습니다.</p>"
                "<h3>단축키</h3>"
-               "<p>F9 훈련센터 열기/닫기 · Ctrl+F1 플레이어 · Ctrl+F2 뱅커 · Ctrl+F3 수퍼6 · Ctrl+F4 타이 "
-               "(메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>"
-               "<p>R 재배팅 (지난 게임의 배팅) · Backspace 한 칩 취소 · 상자나 펠트를 오른쪽 "
-               "클릭하면 그 상자의 배팅 취소 · F10 설정 (대기시간, 딜 속도, 결과 시간, 소리)</p>")
+               "<p><b>테이블</b>: 1~5 칩 선택 (1,000 · 10,000 · 100,000 · 1,000,000 · 10,000,000) · P 플레이어 · "
+               "B 뱅커 · T 타이 · Shift+S 수퍼6 · Shift+P 플레이어페어 · Shift+B 뱅커페어 · I 픽처 (고른 칩을 "
+               "놓음) · R 재배팅 (지난 게임의 배팅) · Backspace 한 칩 취소 · Delete 배팅 모두 취소 · 상자나 펠트를 "
+               "오른쪽 클릭하면 그 상자의 배팅 취소 · F5 자동/수동 · Shift+R 재충전 · F10 설정 (대기시간, 딜 속도, "
+               "결과 시간, 소리) · Ctrl+Q 종료</p>"
+               "<p><b>커팅과 시작</b>: ←/→ 커팅 지점 · Enter 커팅 확인, 번 카드 뒤 게임시작</p>"
+               "<p><b>훈련센터</b>: F9 열기/닫기 · Ctrl+Tab / Ctrl+Shift+Tab 다음/이전 탭 · 연습 탭과 게임 중 "
+               "콜에서 D 받음 · S 멈춤 · Space 다음</p>"
+               "<p><b>배팅 대기시간</b>: 클릭한 뒤 숫자나 ↑/↓로 바꾸고 Enter나 Esc로 테이블에 돌아갑니다 (다른 "
+               "키는 테이블이 받습니다).</p>"
+               "<p><b>출목표 (다른 프로그램이 앞에 있어도)</b>: Ctrl+F1 플레이어 · Ctrl+F2 뱅커 · Ctrl+F3 수퍼6 · "
+               "Ctrl+F4 타이 (메인 출목표에 표시) · Ctrl+F8 출목표·기록·슈 초기화 (훈련 기록은 남음)</p>")
         .arg(tableau_html(), payouts);
 }
 
@@ -469,14 +523,18 @@ public:
 const std::vector<TrainingTabEntry>& training_tabs()
 {
     static const std::vector<TrainingTabEntry> tabs{
-        {"oddsTab", QStringLiteral("확률"), [](TForm1&, const RunHandler&) { return new OddsTab; }},
-        {"statisticsTab", QStringLiteral("통계"),
+        {"oddsTab", QCoreApplication::translate("TrainingPanel", "확률"),
+         [](TForm1&, const RunHandler&) { return new OddsTab; }},
+        {"statisticsTab", QCoreApplication::translate("TrainingPanel", "통계"),
          [](TForm1& form, const RunHandler& run) { return new StatisticsTab(form, run); }},
-        {"chartTab", QStringLiteral("차트"), [](TForm1&, const RunHandler&) { return new ChartTab; }},
-        {"logTab", QStringLiteral("기록"), [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
-        {"drillTab", QStringLiteral("연습"), make_drill_tab},
-        {"strategyTab", QStringLiteral("전략"), make_strategy_tab},
-        {"helpTab", QStringLiteral("도움말"), [](TForm1&, const RunHandler&) { return new HelpTab; }},
+        {"chartTab", QCoreApplication::translate("TrainingPanel", "차트"),
+         [](TForm1&, const RunHandler&) { return new ChartTab; }},
+        {"logTab", QCoreApplication::translate("TrainingPanel", "기록"),
+         [](TForm1& form, const RunHandler& run) { return new LogTab(form, run); }},
+        {"drillTab", QCoreApplication::translate("TrainingPanel", "연습"), make_drill_tab},
+        {"strategyTab", QCoreApplication::translate("TrainingPanel", "전략"), make_strategy_tab},
+        {"helpTab", QCoreApplication::translate("TrainingPanel", "도움말"),
+         [](TForm1&, const RunHandler&) { return new HelpTab; }},
     };
     return tabs;
 }

@@ -18,7 +18,11 @@
 
 namespace {
 const QString kTitle = QStringLiteral("tovix");
-}
+const char* const kLightDialog =
+    "QFileDialog, QFileDialog QWidget { color: #1b1b1b; background: #f6f3ea; }"
+    " QFileDialog QLineEdit, QFileDialog QAbstractItemView, QFileDialog QComboBox { background: #ffffff; }"
+    " QFileDialog QAbstractItemView::item:selected { color: #ffffff; background: #2f6b3f; }";
+}  // namespace
 
 void QtDesktop::syncView()
 {
@@ -86,6 +90,9 @@ QString QtDesktop::askSaveFileName(const QString& title, const QString& suggeste
     syncView();
     QFileDialog dialog(boxParent(), title, QDir::home().filePath(suggested), filter);
     dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    // A light dialog of its own: the table's light-on-dark texts would vanish on its fields.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setStyleSheet(QLatin1String(kLightDialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()

@@ -26,7 +26,10 @@ void ensure_gui_app()
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
-    Program::setUpApplication();
+    // The tests read the Korean interface whatever the machine's locale, unless a test's child
+    // process asks for the system's.
+    Program::setUpApplication(qEnvironmentVariableIsSet("TOVIX_SYSTEM_LOCALE") ? QLocale::system()
+                                                                               : QLocale(QLocale::Korean));
 }
 
 bool wait_until(const std::function<bool()>& condition, int ms)

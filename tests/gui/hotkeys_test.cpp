@@ -198,10 +198,13 @@ TEST_F(GlobalHotkeys, WithoutAnXServerTheyAreShortcutsOfTheMainWindowWithTheSame
     program->form.Form2 = std::make_unique<StayingLogin>();
     program->window.close();
     ASSERT_TRUE(wait_until([this] { return !program->window.isVisible(); }));
-    // The window's own F9 (the training centre) stays; the Ctrl combinations go with the hotkeys.
-    for (const QShortcut* shortcut : program->window.findChildren<QShortcut*>())
-        EXPECT_FALSE(shortcut->key()[0].keyboardModifiers() & Qt::ControlModifier)
-            << "released with the window: " << shortcut->key().toString().toStdString();
+    // The window's own keys (F9, the table's keys) stay; Ctrl+F1..F8 go with the hotkeys.
+    for (const QShortcut* shortcut : program->window.findChildren<QShortcut*>()) {
+        const QKeyCombination key = shortcut->key()[0];
+        const bool hotkey = (key.keyboardModifiers() & Qt::ControlModifier) && key.key() >= Qt::Key_F1 &&
+                            key.key() <= Qt::Key_F8;
+        EXPECT_FALSE(hotkey) << "released with the window: " << shortcut->key().toString().toStdString();
+    }
 }
 
 }  // namespace

@@ -211,6 +211,13 @@ TEST_F(LoginView, SignsInFromTheKeyboardAlone)
     ASSERT_TRUE(wait_until([&] { return find("member_panel")->isVisible(); }));
     EXPECT_EQ(find<QLineEdit>("myid1")->text(), QStringLiteral("player@tovix.kr"));
     EXPECT_FALSE(find("db_create_button")->isVisible()) << "no developer marker";
+
+    // Tab reaches 게임실행, and Space starts the game: the window's part ends there.
+    for (int i = 0; i < 40 && QApplication::focusWidget() != find("game_run"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), find("game_run"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(link->form.state.modalEnded) << "게임실행 from the keyboard";
 }
 
 TEST_F(LoginView, RegistrationBringsUpTheConfirmationPanel)

@@ -267,9 +267,14 @@ TEST_F(View, KeepsTheDesignedSizeOutsideFullScreen)
     const int tableHeight = TableState::kDesignHeight - layout::kHeaderHeight - layout::kMainRoadHeight -
                             layout::kChipBarHeight - layout::kBottomHeight;
     EXPECT_EQ(placeOf(QStringLiteral("Panel20")).height(), tableHeight);
-    EXPECT_EQ(placeOf(QStringLiteral("Panel39")).width(), TableState::kDesignWidth - 1199);
-    EXPECT_EQ(placeOf(QStringLiteral("DrawGrid1")).size(), layout::mainRoadGrid(TableState::kDesignWidth));
-    EXPECT_EQ(state().DrawGrid1.gridSize, layout::mainRoadGrid(TableState::kDesignWidth));
+    // The Player and Banker sides narrow so the record lists keep one row of four.
+    const layout::TableFit fit = layout::table_fit({TableState::kDesignWidth, TableState::kDesignHeight});
+    EXPECT_EQ(placeOf(QStringLiteral("Panel39")).width(),
+              TableState::kDesignWidth - fit.playerSideWidth - layout::kBettingWidth - fit.bankerSideWidth);
+    EXPECT_GE(placeOf(QStringLiteral("Panel39")).width(), layout::kRecordListsWidth);
+    EXPECT_EQ(placeOf(QStringLiteral("DrawGrid1")).size(),
+              layout::mainRoadGrid({TableState::kDesignWidth, TableState::kDesignHeight}));
+    EXPECT_EQ(state().DrawGrid1.gridSize, layout::mainRoadGrid({TableState::kDesignWidth, TableState::kDesignHeight}));
     for (const char* region : {"Panel41", "Panel49", "Panel5", "Panel2"}) {
         const QRect place = placeOf(QLatin1String(region));
         EXPECT_TRUE(program->window.rect().contains(place)) << region;

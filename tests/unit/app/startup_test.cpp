@@ -67,17 +67,15 @@ TEST_F(StartUp, YesStartsANewShoeWithTheCutPanelAndBettingClosed)
     EXPECT_EQ(s.Ptotal, 0);
 }
 
-TEST_F(StartUp, BottomRegionNeedsAFullHdWideScreen)
+// The bottom region, with three roads and the betting wait, stays on every screen: a smaller
+// one draws the table smaller instead.
+TEST_F(StartUp, BottomRegionStaysOnEveryScreen)
 {
-    const struct {
-        int width;
-        bool shown;
-    } cases[] = {{1920, true}, {1919, false}, {2560, true}, {1280, false}};
-    for (const auto& c : cases) {
+    for (const int width : {1920, 1919, 2560, 1280}) {
         s.Panel5 = true;
-        desktop.screen = {c.width, 1080};
+        desktop.screen = {width, 1080};
         form.FormShow();
-        EXPECT_EQ(s.Panel5, c.shown) << c.width;
+        EXPECT_TRUE(s.Panel5) << width;
     }
 }
 
