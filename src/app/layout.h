@@ -59,6 +59,11 @@ inline constexpr QSize kChip{134, 34};
 inline constexpr int kChipGap = 6;
 inline constexpr int kRechargeTop = 4;  // SpeedButton16, after the chips
 inline constexpr QSize kRecharge{76, 32};
+// 재배팅 and 한 칩 취소, after the recharge button's place.
+inline constexpr QSize kRebetButton{66, 32};
+inline constexpr QSize kUndoChipButton{80, 32};
+inline constexpr int kBetAidGap = 6;
+inline constexpr int kBetAidsWidth = kBetAidGap + kRebetButton.width() + kBetAidGap + kUndoChipButton.width();
 
 // How the table fits a window smaller than the design's screen. On 1920 x 1080 and up every
 // size is the designed one. Below, every region stays on screen: the five roads are drawn at a
@@ -74,20 +79,23 @@ struct TableFit {
     int bankerSideWidth = kBankerSideWidth;
     int limitsLeft = kLimitsLeft;
     int chipWidth = kChip.width();
-    bool narrowChipBar = false;  // the bankroll and chip boxes close up, the chips' pictures shrink
+    bool narrowChipBar = false;      // the bankroll and chip boxes close up, the chips' pictures shrink
+    bool shortChipCaptions = false;  // too narrow for "10,000,000": the chips read 1천 .. 1000만
 };
 
 inline constexpr int kNarrowSideWidth = 300;      // three cards and their gaps, with a margin
 inline constexpr int kRecordListsWidth = 560;     // the record lists in one row
 inline constexpr int kBottomSettingsWidth = 280;  // the settings box beside the roads
 inline constexpr int kBottomGaps = 8 + 12 + 14 + 8;
-inline constexpr int kLegendWidth = 246;                        // Panel17, Panel18
-inline constexpr int kHeaderRightButtons = 96 + 12 + 150 + 12;  // exit and training buttons
+inline constexpr int kLegendWidth = 246;                                      // Panel17, Panel18
+inline constexpr int kHeaderRightButtons = 96 + 12 + 150 + 12 + 64 + 8 + 24;  // exit, training, settings, a margin
 inline constexpr int kLimitsWidth = 3 * (kLimitCaptionGap + kLimitValueWidth) + 2 * kLimitGap + kMinBetCaptionWidth +
                                     kMaxBetCaptionWidth + kSideBetCaptionWidth;
+inline constexpr int kTitleWidth = 90;  // the header's "tovix"
 inline constexpr int kChipBarLeft = 200;
-inline constexpr int kNarrowChipBarSaving = 34;  // the bankroll 24 px and the chip amount 10 px narrower
-inline constexpr int kNarrowChipGap = 2;         // Panel2's left edge and right margin in the chip bar
+inline constexpr int kFullChipCaptionWidth = 96;  // a chip's picture and "10,000,000"
+inline constexpr int kNarrowChipBarSaving = 34;   // the bankroll 24 px and the chip amount 10 px narrower
+inline constexpr int kNarrowChipGap = 2;          // Panel2's left edge and right margin in the chip bar
 
 inline TableFit table_fit(QSize window)
 {
@@ -110,12 +118,13 @@ inline TableFit table_fit(QSize window)
                                  kPlayerSideWidth);
     fit.playerSideWidth = std::min(kPlayerSideWidth, sides);
     fit.bankerSideWidth = std::min(kBankerSideWidth, sides);
-    fit.limitsLeft = std::clamp(window.width() - kHeaderRightButtons - kLimitsWidth, 200, kLimitsLeft);
-    const int chipsRoom = window.width() - kChipBarLeft - kChipsLeft - kRecharge.width() - 4;
+    fit.limitsLeft = std::clamp(window.width() - kHeaderRightButtons - kLimitsWidth, kTitleWidth, kLimitsLeft);
+    const int chipsRoom = window.width() - kChipBarLeft - kChipsLeft - kRecharge.width() - kBetAidsWidth - 4;
     fit.narrowChipBar = chipsRoom / 5 - kChipGap < kChip.width();
     const int chipsNarrowRoom = chipsRoom + kNarrowChipBarSaving;
-    fit.chipWidth = fit.narrowChipBar ? std::clamp(chipsNarrowRoom / 5 - kNarrowChipGap, 96, int(kChip.width()))
+    fit.chipWidth = fit.narrowChipBar ? std::clamp(chipsNarrowRoom / 5 - kNarrowChipGap, 70, int(kChip.width()))
                                       : int(kChip.width());
+    fit.shortChipCaptions = fit.chipWidth < kFullChipCaptionWidth;
     return fit;
 }
 

@@ -109,6 +109,14 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
     return widget;
 }
 
+// A chip's caption where "10,000,000" does not fit: 1천, 1만, 10만, 100만, 1천만.
+QString short_chip_caption(qint32 value)
+{
+    if (value >= 10000000)
+        return MainWindow::tr("%1천만").arg(value / 10000000);
+    return value >= 10000 ? MainWindow::tr("%1만").arg(value / 10000) : MainWindow::tr("%1천").arg(value / 1000);
+}
+
 // Lifts a floating panel off the table with a soft shadow.
 void floatAbove(QWidget* panel)
 {
@@ -680,7 +688,9 @@ void MainWindow::placeChips()
     const int gap = narrow ? layout::kNarrowChipGap : layout::kChipGap;
     const int iconSize = narrow ? kNarrowChipIconSize : kChipIconSize;
     int left = layout::kChipsLeft - saving;
-    for (QPushButton* chip : v.chips) {
+    for (std::size_t i = 0; i < v.chips.size(); ++i) {
+        QPushButton* chip = v.chips[i];
+        chip->setText(v.fit.shortChipCaptions ? short_chip_caption(kChipValues[i]) : format_limit(kChipValues[i]));
         chip->setIconSize({iconSize, iconSize});
         chip->setGeometry(left, layout::kChipTop, v.fit.chipWidth, layout::kChip.height());
         left += v.fit.chipWidth + gap;

@@ -19,9 +19,6 @@ namespace {
 constexpr int kFeltChipDiameter = 44;
 constexpr int kBoxChipDiameter = 18;
 // The chip bar's aids, after the chips and the recharge button's place.
-constexpr QSize kRebetButton{66, 32};
-constexpr QSize kUndoChipButton{80, 32};
-constexpr int kAidGap = 6;
 
 const QColor kWinColour(120, 230, 140);
 const QColor kLossColour(255, 128, 118);
@@ -269,8 +266,9 @@ void TableAids::place()
     const QRect training = w_.trainingButton->geometry();
     settingsButton_->setGeometry(training.left() - 8 - 64, training.top(), 64, training.height());
     const QRect recharge = w_.recharge->geometry();
-    rebet_->setGeometry(QRect({recharge.right() + 1 + kAidGap, recharge.top()}, kRebetButton));
-    undoChip_->setGeometry(QRect({rebet_->geometry().right() + 1 + kAidGap, recharge.top()}, kUndoChipButton));
+    rebet_->setGeometry(QRect({recharge.right() + 1 + layout::kBetAidGap, recharge.top()}, layout::kRebetButton));
+    undoChip_->setGeometry(
+        QRect({rebet_->geometry().right() + 1 + layout::kBetAidGap, recharge.top()}, layout::kUndoChipButton));
     beforeDeal_->setGeometry(w_.cash1->geometry());
 
     // The chips of Player and Banker lie beside the cards, on the side of the betting area.

@@ -280,7 +280,10 @@ TEST_F(TableAidsTest, TheExportedLogReadsTheHandsAsTheLogTabShowsThem)
     program->form.run(&TForm1::trainingButtonClick);
     const auto* table = find<QTableWidget>(QStringLiteral("coupTable"));
     ASSERT_NE(table, nullptr);
-    find<QTabWidget>(QStringLiteral("trainingTabs"))->setCurrentWidget(table->parentWidget());
+    auto* tabs = find<QTabWidget>(QStringLiteral("trainingTabs"));
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(table))
+            tabs->setCurrentIndex(i);
     program->window.sync();
     ASSERT_TRUE(wait_until([&] { return table->rowCount() > 0 && table->item(0, 2); }));
     EXPECT_TRUE(table->item(0, 2)->text().startsWith(hand_text({s.card1, s.card2, s.card3}) + u' '))
