@@ -341,8 +341,9 @@ TEST(Nginx, AHostWithoutItsDatabaseIsPassedOverAndNoRequestIsSentTwiceAfterA500)
         const int port = free_port();
         std::string site = test_site(port, 0, service.port(), folder.path(), cert, key);
         const std::string served = "server 127.0.0.1:" + std::to_string(service.port()) + " ";
-        replace_once(site, served,
-                     "server 127.0.0.1:" + std::to_string(brokenPort) + " max_fails=2 fail_timeout=10s;\n    " + served);
+        replace_once(
+            site, served,
+            "server 127.0.0.1:" + std::to_string(brokenPort) + " max_fails=2 fail_timeout=10s;\n    " + served);
         fs::remove_all(folder.path() / "nginx");
         fs::create_directories(folder.path() / "nginx");
         {
