@@ -164,8 +164,7 @@ TEST_F(StartUp, CaptionsReadAsDesigned)
     }
     EXPECT_EQ(find<QSpinBox>(QStringLiteral("SpinEdit6"))->suffix(), QStringLiteral("초 "));
     // The designed hint, with the key that does the same.
-    EXPECT_EQ(find<QPushButton>(QStringLiteral("zero_betting"))->toolTip(),
-              QStringLiteral("배팅금액 취소 (Delete)"));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("zero_betting"))->toolTip(), QStringLiteral("배팅금액 취소 (Delete)"));
 
     // The header shows the limits; the chip bar the bankroll and the selected chip.
     EXPECT_EQ(text_of(find(QStringLiteral("cash3"))), state().cash3);
