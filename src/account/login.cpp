@@ -1,8 +1,8 @@
 // Opening the login window, signing in and out, starting the game and leaving.
 #include "account/tform2.h"
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "service/web_page.h"

@@ -1,7 +1,7 @@
 // Registration of new members and the password change with a mailed code.
 #include "account/tform2.h"
-#include "app/durations.h"
-#include "app/number_text.h"
+#include "base/durations.h"
+#include "base/number_text.h"
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "service/web_page.h"

@@ -1,9 +1,9 @@
 // The member panel: balances and grade, moves between wallet and game coins, transfers to
 // other wallets, presets, the clipboard and the two histories.
 #include "account/tform2.h"
-#include "app/durations.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/durations.h"
+#include "base/number_text.h"
 #include "platform/desktop.h"
 #include "service/requests.h"
 #include "service/web_page.h"

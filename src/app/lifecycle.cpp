@@ -1,6 +1,6 @@
 // From process start to the first bet, and the way out.
-#include "app/errors.h"
 #include "app/tform1.h"
+#include "base/errors.h"
 #include "platform/desktop.h"
 #include "platform/web_address.h"
 #include "storage/file_batch.h"

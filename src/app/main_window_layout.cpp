@@ -3,11 +3,11 @@
 #include "app/drill_views.h"
 #include "app/layout.h"
 #include "app/main_window_widgets.h"
-#include "app/number_text.h"
 #include "app/table_aids.h"
 #include "app/tform1.h"
 #include "app/training_panel.h"
 #include "assets/artwork.h"
+#include "base/number_text.h"
 
 #include <QBoxLayout>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "app/table_aids.h"
 
 #include "app/main_window_widgets.h"
-#include "app/number_text.h"
 #include "app/settings_dialog.h"
 #include "app/sound_player.h"
 #include "app/widget_sync.h"
 #include "assets/artwork.h"
+#include "base/number_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/durations.h"
+#include "base/durations.h"
 
 #include <QtGlobal>
 

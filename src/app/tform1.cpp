@@ -1,8 +1,8 @@
 #include "app/tform1.h"
 
-#include "app/durations.h"
-#include "app/errors.h"
 #include "app/layout.h"
+#include "base/durations.h"
+#include "base/errors.h"
 #include "platform/desktop.h"
 #include "storage/file_batch.h"
 

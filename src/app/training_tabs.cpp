@@ -1,11 +1,11 @@
 // The tabs of the training centre: odds, statistics, chart, log, the drill, strategy and help.
 #include "app/cached_painting.h"
 #include "app/drill_views.h"
-#include "app/number_text.h"
 #include "app/strategy_tab.h"
 #include "app/training_chart.h"
 #include "app/training_look.h"
 #include "app/training_panel.h"
+#include "base/number_text.h"
 #include "game/card_text.h"
 #include "game/cards.h"
 #include "game/payout.h"

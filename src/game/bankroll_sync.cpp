@@ -1,10 +1,10 @@
 // The bankroll on the table kept in step with the member's account: reports, recharge and
 // the grade badge.
-#include "app/durations.h"
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
+#include "base/durations.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "game/grade.h"
 #include "platform/desktop.h"
 #include "platform/web_address.h"

@@ -1,7 +1,7 @@
 // Rebet, the undo of the last chip and the take-back of one box: the table's aids to betting,
 // each refused as silently as a bet beyond a limit.
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/number_text.h"
 
 // Betting closed: the coup's bets, when it has any, are the ones 재배팅 places again.
 void TForm1::rememberCoupBets()

@@ -1,6 +1,6 @@
 // Chips and the seven bet boxes.
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/number_text.h"
 #include "game/chips.h"
 #include "game/coup_fields.h"
 

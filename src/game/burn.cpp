@@ -1,6 +1,6 @@
 #include "game/burn.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <charconv>
 #include <string>

@@ -1,9 +1,9 @@
 // Dealing a coup, laying its cards on the table and turning them over.
 #include "app/tform1.h"
 
-#include "app/errors.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
+#include "base/errors.h"
 #include "game/coup_fields.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // The shoe the service holds while a member plays against it: the table asks for a new shoe,
 // the cut and every coup, shows what it is answered and, once the shoe is over, checks the
 // revealed order against the commitment it was given before the cut.
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "contract.h"
 #include "game/burn.h"
 #include "game/coup.h"

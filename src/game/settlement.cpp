@@ -1,7 +1,7 @@
 // The credit of a coup at deal time and its announcement at the end of the reveal.
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "game/banners.h"
 #include "game/coup_fields.h"
 

@@ -1,8 +1,8 @@
 // Building and shuffling the eight-deck shoe, and taking cards from its front.
 #include "app/tform1.h"
 
-#include "app/errors.h"
-#include "app/number_text.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "game/cards.h"
 #include "game/mt19937_block.h"
 #include "game/shoe_shuffle.h"

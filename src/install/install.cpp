@@ -1,8 +1,8 @@
 // The developer operations that install the program for the current user and remove it again.
-#include "app/durations.h"
-#include "app/errors.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
+#include "base/durations.h"
+#include "base/errors.h"
 #include "install/desktop_entry.h"
 #include "install/install_places.h"
 #include "platform/desktop.h"

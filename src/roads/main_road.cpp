@@ -1,6 +1,6 @@
-#include "app/errors.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
+#include "base/errors.h"
 #include "roads/road_fields.h"
 
 using artwork::Symbol;

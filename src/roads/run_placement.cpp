@@ -1,6 +1,6 @@
 #include "roads/run_placement.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 
 namespace {
 constexpr int kMainRoadRows = 9;

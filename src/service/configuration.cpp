@@ -1,7 +1,7 @@
 // The service's configuration text at start-up, and the main window's version labels.
-#include "app/errors.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/errors.h"
+#include "base/number_text.h"
 #include "platform/desktop.h"
 #include "platform/web_address.h"
 #include "service/requests.h"

@@ -1,7 +1,7 @@
 // The transport of every service request: one blocking libcurl transfer per call.
 #include "service/web_page.h"
 
-#include "app/logging.h"
+#include "base/logging.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "storage/bmp_picture.h"
 
-#include "app/errors.h"
-#include "app/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "storage/file_io.h"
 
 #include <QBuffer>

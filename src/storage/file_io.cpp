@@ -1,6 +1,6 @@
 #include "storage/file_io.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // The game restore: the saved game read back into the table, step by step. A step that finds
 // its files damaged changes nothing of its own and ends the restore with a Korean message.
-#include "app/durations.h"
-#include "app/errors.h"
-#include "app/logging.h"
-#include "app/number_text.h"
 #include "app/tform1.h"
 #include "assets/artwork.h"
+#include "base/durations.h"
+#include "base/errors.h"
+#include "base/logging.h"
+#include "base/number_text.h"
 #include "game/banners.h"
 #include "game/cards.h"
 #include "game/coup_fields.h"

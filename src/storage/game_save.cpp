@@ -7,7 +7,7 @@
 #include "storage/ini_text.h"
 #include "storage/list_file.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 namespace {
 QString flag(bool on)

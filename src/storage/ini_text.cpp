@@ -1,6 +1,6 @@
 #include "storage/ini_text.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "storage/list_file.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "storage/protected_password.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "platform/config_folder.h"
 #include "storage/file_io.h"
 

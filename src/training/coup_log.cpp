@@ -1,6 +1,6 @@
 #include "training/coup_log.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The third-card drill's operations: answers, the next hand, the progress kept in the game
 // folder. They touch only the training state, never the table or the round cycle.
-#include "app/errors.h"
 #include "app/tform1.h"
+#include "base/errors.h"
 #include "platform/desktop.h"
 #include "storage/file_io.h"
 

@@ -1,7 +1,7 @@
 // The training centre's operations on the table: the coup log, the cards seen, the odds shown,
 // and the panel's buttons.
-#include "app/errors.h"
 #include "app/tform1.h"
+#include "base/errors.h"
 #include "game/coup_fields.h"
 #include "platform/desktop.h"
 #include "storage/file_batch.h"

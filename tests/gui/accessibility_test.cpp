@@ -3,7 +3,7 @@
 // bridge passes on to Orca.
 #include "gui_harness.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -2,8 +2,8 @@
 // round cycle, forty results on the roads. Each run saves pictures of what the player sees.
 #include "gui_harness.h"
 
-#include "app/number_text.h"
 #include "assets/artwork.h"
+#include "base/number_text.h"
 #include "game/coup.h"
 #include "game/coup_fields.h"
 #include "game/payout.h"

@@ -5,7 +5,7 @@
 #include "loopback.h"
 
 #include "account/login_window.h"
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "game/coup.h"
 #include "game/coup_fields.h"
 #include "game/payout.h"

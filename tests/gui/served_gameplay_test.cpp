@@ -4,7 +4,7 @@
 #include "gui_harness.h"
 #include "real_service.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "service/requests.h"
 #include "service/web_page.h"
 #include "storage/ini_file.h"

@@ -3,7 +3,7 @@
 // the result left readable, and the coup log's readable hands in the exported CSV.
 #include "gui_harness.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "game/card_text.h"
 #include "game/coup_fields.h"
 

@@ -2,8 +2,8 @@
 #include "gui_harness.h"
 
 #include "app/layout.h"
-#include "app/number_text.h"
 #include "assets/artwork.h"
+#include "base/number_text.h"
 #include "roads/road_surface.h"
 
 #include <QCheckBox>

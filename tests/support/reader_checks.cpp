@@ -1,6 +1,6 @@
 #include "reader_checks.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "storage/bmp_picture.h"
 #include "storage/ini_text.h"
 #include "storage/list_file.h"

@@ -3,8 +3,8 @@
 #include "commands.h"
 #include "options.h"
 
-#include "app/number_text.h"
 #include "app/tform1.h"
+#include "base/number_text.h"
 #include "game/round_cycle.h"
 #include "platform/quiet_desktop.h"
 #include "service/local_service.h"

@@ -1,8 +1,8 @@
 #include "commands.h"
 #include "options.h"
 
-#include "app/errors.h"
 #include "app/tform1.h"
+#include "base/errors.h"
 #include "platform/quiet_desktop.h"
 #include "roads/road_fields.h"
 

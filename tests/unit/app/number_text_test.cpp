@@ -1,5 +1,5 @@
-#include "app/number_text.h"
-#include "app/errors.h"
+#include "base/number_text.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "base/errors.h"
 #include "storage/file_io.h"
 #include "storage/ini_file.h"
 #include "table_fixture.h"

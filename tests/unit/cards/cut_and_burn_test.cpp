@@ -1,7 +1,7 @@
 #include "table_fixture.h"
 
-#include "app/errors.h"
 #include "assets/artwork.h"
+#include "base/errors.h"
 #include "game/burn.h"
 #include "game/cards.h"
 

@@ -1,7 +1,7 @@
 // Bankroll reports, the stop of the game, the recharge and the grade badges, against a
 // scripted service on loopback.
-#include "app/errors.h"
 #include "assets/artwork.h"
+#include "base/errors.h"
 #include "storage/ini_file.h"
 #include "table_fixture.h"
 

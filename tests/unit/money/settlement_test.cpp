@@ -1,4 +1,4 @@
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "game/coup_fields.h"
 #include "table_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "road_test_support.h"
 #include "table_fixture.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QDir>
 #include <QFile>

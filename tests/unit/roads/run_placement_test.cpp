@@ -1,6 +1,6 @@
 #include "roads/run_placement.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 

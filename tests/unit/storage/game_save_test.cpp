@@ -1,7 +1,7 @@
 #include "../roads/road_test_support.h"
 #include "table_fixture.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "storage/bmp_picture.h"
 #include "storage/game_files.h"
 #include "storage/ini_file.h"

@@ -1,6 +1,6 @@
 #include "reader_checks.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "storage/bmp_picture.h"
 #include "storage/file_batch.h"
 #include "storage/file_io.h"

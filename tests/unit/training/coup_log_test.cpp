@@ -1,5 +1,5 @@
 #include "training/coup_log.h"
-#include "app/errors.h"
+#include "base/errors.h"
 #include "game/card_text.h"
 #include "training/statistics.h"
 #include "training/unseen.h"

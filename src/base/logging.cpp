@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "base/logging.h"
 
 namespace logs {
 // Only warnings and worse are on by default, and the categories write no warnings.
