@@ -30,7 +30,7 @@ public:
     void run(void (TForm2::*handler)());
     void run(const std::function<void()>& handler);
 
-    // ---- Opening, login and leaving (account/login.cpp) ------------------------------------
+    // ---- Opening, login and leaving (account/login_handlers.cpp) ------------------------------------
     void FormCreate();                    // centres the window on the screen
     void FormShow();                      // reads the configuration and the login settings
     void open_iniClick();                 // the configuration from the service, the settings from the file
@@ -44,7 +44,7 @@ public:
     void SpeedButton2Click();             // 나가기: saves the settings and the trace, ends the program
     void db_create_buttonClick();         // 개발자용-게임테이블생성: asks the service to make its tables
 
-    // ---- What the player types or ticks (account/login.cpp) --------------------------------
+    // ---- What the player types or ticks (account/login_handlers.cpp) --------------------------------
     void setMyid1(const QString& text);  // runs myid1Change when the text changes
     void setMypassword1(const QString& text);
     void setMypassword2(const QString& text);
@@ -54,12 +54,12 @@ public:
     void setSendCash(qint32 amount);  // runs send_cashChange when the amount changes
     void setPage(int index);
 
-    // ---- Registration and password change (account/registration.cpp) ----------------------
+    // ---- Registration and password change (account/registration_handlers.cpp) ----------------------
     void id_check_buttonClick();  // 중복검사: asks whether the e-mail id is free
     void Join_memberClick();      // 회원가입하기: registers the id (the first press asks the password again)
     void SpeedButton4Click();     // 암호분실/변경: mails a code, then changes the password with it
 
-    // ---- Wallet (account/wallet.cpp) --------------------------------------------------------
+    // ---- Wallet (account/wallet_handlers.cpp) --------------------------------------------------------
     void check_balancemClick();       // reads game coins, grade, wallet coins and wallet address
     void SpeedButton10Click();        // wallet -> game coins
     void SpeedButton11Click();        // game coins -> wallet
@@ -73,7 +73,7 @@ public:
     void SpeedButton13Click();        // sent history, large
     void SpeedButton12Click();        // received history, large
 
-    // ---- Version gate and update (account/version.cpp) -------------------------------------
+    // ---- Version gate and update (account/version_handlers.cpp) -------------------------------------
     void applyVersionGate();     // offers 최신버전받기 when the service announces another version
     void version_buttonClick();  // 최신버전받기: leaves the program for the download page
 

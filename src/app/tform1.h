@@ -71,7 +71,7 @@ public:
     // the service; when empty, they go to the service. Play without the service answers here.
     std::function<QString(Request request, const QStringList& values)> answerMemberRequest;
     // Play without a service (tovix-sim play --bankroll): the table shuffles and deals its own
-    // shoe. Otherwise a signed-in member's coups are dealt by the service (game/served_shoe.cpp).
+    // shoe. Otherwise a signed-in member's coups are dealt by the service (game/served_shoe_handlers.cpp).
     bool offline = false;
     // Whether the service holds the shoe and deals: a member is signed in and play is not
     // offline. The one place the table chooses between its own shoe and the service's.
@@ -80,7 +80,7 @@ public:
     // The platform's hotkeys, registered by FormCreate; none without a window system.
     Hotkeys* hotkeys = nullptr;
 
-    // ---- Start-up and lifecycle (app/lifecycle.cpp) ----------------------------------
+    // ---- Start-up and lifecycle (app/lifecycle_handlers.cpp) ----------------------------------
     void FormCreate();          // registers the hotkeys and reads the service's configuration
     void FormShow();            // opens the login window, then lays out and restores the table
     void SpeedButton3Click();   // 종료: returns the bets, saves and closes the window
@@ -92,18 +92,18 @@ public:
     // A continued game keeps the service's shoe only when the service holds it as saved.
     void continueServedShoe();
 
-    // ---- Global hotkeys (app/hotkeys.cpp) ---------------------------------------------------
+    // ---- Global hotkeys (app/hotkeys_handlers.cpp) ---------------------------------------------------
     // The main window's message hook: WM_HOTKEY runs HotKeyPressed, then every message goes on
     // to the handler it replaced.
     qintptr MsgProc(quintptr Handle, unsigned Msg, quintptr WParam, qintptr LParam);
     // Runs the action of the hotkey identifier `Key`; the message loop runs once after it.
     void HotKeyPressed(qint32 Key);
 
-    // ---- Install and uninstall (install/install.cpp) ----------------------------------------
+    // ---- Install and uninstall (install/install_handlers.cpp) ----------------------------------------
     void install_keyClick();  // installs the running program for this user, with its launchers
     void delete_tvxClick();   // removes that installation again
 
-    // ---- Controls the player sets on the table (app/controls.cpp) -------------------------
+    // ---- Controls the player sets on the table (app/controls_handlers.cpp) -------------------------
     void setCutPoint(int position);    // TrackBar1, 0..500
     void setAutoCut(bool on);          // CheckBox2
     void setAutoStart(bool on);        // CheckBox3
@@ -115,12 +115,12 @@ public:
     // ---- Shoe (game/shoe_handlers.cpp) ----------------------------------------------------
     void SpeedButton1Click();  // builds and shuffles a new eight-deck shoe
 
-    // ---- Cut and burn (game/cut_and_burn.cpp) ---------------------------------------------
+    // ---- Cut and burn (game/cut_and_burn_handlers.cpp) ---------------------------------------------
     void BitBtn2Click();       // 확인 on the cut panel: cuts the shoe, then burns
     void BitBtn1Click();       // opens the first card and burns as many cards as its rank
     void SpeedButton2Click();  // 게임시작: closes the burn panel and opens betting
 
-    // ---- Dealing (game/deal.cpp) -------------------------------------------------------------
+    // ---- Dealing (game/deal_handlers.cpp) -------------------------------------------------------------
     void Button1Click();   // deals a coup (or replaces an ended shoe) and credits it
     void Button2Click();   // puts the first four cards' faces in their slots
     void Button22Click();  // lays the first four cards face down, in dealing order
@@ -134,7 +134,7 @@ public:
     void cover5Click();    // turns over the Banker's second card
     void cover6Click();    // turns over the Banker's third card
 
-    // ---- Bets and chips (game/betting.cpp) -------------------------------------------------
+    // ---- Bets and chips (game/betting_handlers.cpp) -------------------------------------------------
     void SpeedButton4Click();   // picks the 1,000 chip
     void SpeedButton5Click();   // picks the 10,000 chip
     void SpeedButton6Click();   // picks the 100,000 chip
@@ -161,19 +161,19 @@ public:
         QString TableState::*amountText;
         qint32 TableState::*limit;
     };
-    // The seven bet boxes, the one table of them (game/betting.cpp).
+    // The seven bet boxes, the one table of them (game/betting_handlers.cpp).
     static const PerBox<BetBox> kBetBoxes;
 
-    // ---- Aids to betting (game/bet_aids.cpp) ----------------------------------------------
+    // ---- Aids to betting (game/bet_aids_handlers.cpp) ----------------------------------------------
     void rebetClick();                      // 재배팅: the last coup's bets again
     void undoChipClick();                   // 한 칩 취소: takes back the last chip (or rebet) placed
     void takeBackClick(const BetBox& box);  // a right click on a box: takes back its bet
 
-    // ---- Settlement and credit (game/settlement.cpp) ---------------------------------------
+    // ---- Settlement and credit (game/settlement_handlers.cpp) ---------------------------------------
     void Button18Click();        // announces the coup: banners, records, roads, then the save
     void win_lose_checkClick();  // credits the coup's returns and reports the bankroll
 
-    // ---- Bankroll sync, grades and recharge (game/bankroll_sync.cpp) -------------------------
+    // ---- Bankroll sync, grades and recharge (game/bankroll_sync_handlers.cpp) -------------------------
     // Reports the bankroll and the amount just credited; stops the game when the service
     // does not confirm. False when the game was stopped.
     bool report_bankroll(qint32 bankroll, qint32 credited);
@@ -184,7 +184,7 @@ public:
     // Puts the badge of a grade value on `level_img`.
     void showGradeBadge(qint32 grade);
 
-    // ---- Configuration and version labels (service/configuration.cpp) ------------------------
+    // ---- Configuration and version labels (service/configuration_handlers.cpp) ------------------------
     void get_webClick();        // reads limits, addresses and version from the service
     void new_downloadClick();   // opens the download page of a newer version
     void version_textClick();   // a version label: does nothing
@@ -192,12 +192,12 @@ public:
     void Label15Click();        // a header label: does nothing
     void Button28Click();       // test_php: shows the developer test page's answer as its caption
 
-    // ---- Round cycle (game/round_cycle.cpp) --------------------------------------------------
+    // ---- Round cycle (game/round_cycle_handlers.cpp) --------------------------------------------------
     void Timer1Timer();     // one second of the round: the next step of `kRoundSteps` that is due
     void Timer2Timer();     // the automatic cut and start
     void autogame1Click();  // 자동 / 수동: pauses or resumes the round
 
-    // ---- Main road and six-row road (roads/main_road.cpp) -----------------------------------
+    // ---- Main road and six-row road (roads/main_road_handlers.cpp) -----------------------------------
     void Button4Click();   // Banker
     void Button5Click();   // Player
     void Button8Click();   // super 6
@@ -206,7 +206,7 @@ public:
     void Button7Click();   // six-row Player
     void Button10Click();  // six-row tie
 
-    // ---- Derived roads (roads/derived_roads.cpp) ---------------------------------------------
+    // ---- Derived roads (roads/derived_roads_handlers.cpp) ---------------------------------------------
     void Button11Click();  // Banker on the first derived road
     void Button12Click();  // Player on the first derived road
     void Button13Click();  // Banker on the second derived road
@@ -217,7 +217,7 @@ public:
     void china2Click();    // a blank step on the second derived road
     void china3Click();    // a blank step on the third derived road
 
-    // ---- Redraw, erase and road pictures (roads/road_pictures.cpp) ---------------------------
+    // ---- Redraw, erase and road pictures (roads/road_pictures_handlers.cpp) ---------------------------
     void save_picClick();   // saves the five road pictures
     void draw_allClick();   // redraws the main road from the records
     void Button24Click();   // erases the last coup from the records and redraws
@@ -226,7 +226,8 @@ public:
     void draw_sixClick();   // a blank step on the six-row road
     void Button26Click();   // shows the main road's last position
 
-    // ---- Game save and restore, snapshot and reset (storage/*.cpp) ---------------------------
+    // ---- Game save, restore, snapshot and reset (storage/game_save_handlers.cpp,
+    // game_restore_handlers.cpp, snapshot_handlers.cpp, reset_handlers.cpp) ---------------------
     void savefClick();             // saves the whole game in one batch
     void openfClick();             // restores the saved game and asks the service for the coins
     void save_numsClick();         // keeps the road positions before a main-road entry
@@ -252,7 +253,7 @@ public:
     void drillNextClick();              // 다음 (Space): the next hand after one answered through
     void drillResetClick();             // 기록 초기화: forgets the drill's progress, once confirmed
 
-    // ---- Calls during play (training/calls.cpp) --------------------------------------------
+    // ---- Calls during play (training/calls_handlers.cpp) --------------------------------------------
     void setCalls(bool on);            // the switch on the drill tab
     void callAnswerClick(bool draws);  // 받음 / 멈춤 (D / S) on the call bar
 
@@ -275,7 +276,7 @@ private:
 
     // Shared steps of the handlers.
     void placeBet(const BetBox& box);
-    // The one rule of every bet (game/betting.cpp), and the moves between bankroll and boxes.
+    // The one rule of every bet (game/betting_handlers.cpp), and the moves between bankroll and boxes.
     bool betFits(const Bets& added) const;
     void stakeBets(const Bets& added);
     void unstakeBets(const Bets& taken);
@@ -301,7 +302,7 @@ private:
         Handler run;
         bool (TForm1::*applies)() const = nullptr;
     };
-    // Every step of the round in the order of play (game/round_cycle.cpp).
+    // Every step of the round in the order of play (game/round_cycle_handlers.cpp).
     static const RoundStep kRoundSteps[];
     bool stepDue(const RoundStep& step, qint32 count) const;
     void runStep(const RoundStep& step);
@@ -334,7 +335,7 @@ private:
         QList<int> burnt;
     };
 
-    // The service's shoe (game/served_shoe.cpp).
+    // The service's shoe (game/served_shoe_handlers.cpp).
     // A member request with the id and password in front; its fields when the answer succeeded,
     // otherwise the game stops and nullopt.
     std::optional<QHash<QString, QString>> askServed(Request request, const QStringList& values);
@@ -358,7 +359,7 @@ private:
     // The bankroll the service answered for the coup being credited.
     std::optional<qint32> servedBankroll_;
 
-    // Service helpers (service/*.cpp, game/bankroll_sync.cpp).
+    // Service helpers (service/configuration_handlers.cpp, game/bankroll_sync_handlers.cpp).
     void applyLimit(const QStringList& lines, qsizetype index, qint32& limit, QString& shown);
     // Shows the recharge button while the coins at hand are below the recharge amount.
     void offerRecharge();
@@ -371,7 +372,8 @@ private:
     // The game stops: the message, then the main window closes.
     void stopGame(const QString& answer);
 
-    // Roads helpers (roads/*.cpp).
+    // Roads helpers (roads/main_road_handlers.cpp, roads/derived_roads_handlers.cpp,
+    // storage/snapshot_handlers.cpp).
     // A side is 0 Banker or 1 Player (the radio groups' indices); -1 is a main-road tie.
     // Keeps the road positions from before a main-road entry (the coordinate snapshot).
     void takeCoordinateSnapshot();
@@ -389,7 +391,7 @@ private:
     void swapRoadSymbols(int road, bool towardsPlayer);
     void advanceDerivedRoad(int road, const QImage& symbol);
 
-    // Storage helpers (storage/*.cpp).
+    // Storage helpers (storage/game_save_handlers.cpp, storage/game_restore_handlers.cpp).
     // Runs a save or restore: the round cycle and the hotkeys wait until it has ended.
     void whileStorageBusy(const std::function<void()>& body);
     // Runs `body` with every game file it writes held back, then writes them all together or,

@@ -5,7 +5,7 @@
 // The round cycle's step markers: `timer_i_num` holds the marker of the last step the cycle
 // carried out, so a tick arriving inside a step's pauses never runs that step again. The
 // steps themselves, in the order of play, are the table `TForm1::kRoundSteps`
-// (game/round_cycle.cpp).
+// (game/round_cycle_handlers.cpp).
 namespace round_cycle {
 
 enum Marker : qint32 {
