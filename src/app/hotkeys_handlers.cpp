@@ -1,6 +1,6 @@
 // Ctrl+F1..F6 and Ctrl+F8, heard while another application has the focus.
-#include "platform/hotkeys.h"
 #include "app/tform1.h"
+#include "platform/hotkeys.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 // The one-second ticks that carry a coup from betting to announcement.
-#include "game/round_cycle.h"
 #include "app/tform1.h"
 #include "base/durations.h"
 #include "base/logging.h"
 #include "base/number_text.h"
+#include "game/round_cycle.h"
 #include "platform/desktop.h"
 
 namespace {
