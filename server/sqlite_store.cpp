@@ -1,5 +1,8 @@
 #include "sqlite_store.h"
 
+#include "sqlite_connection.h"
+#include "sqlite_migrations.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,126 +11,9 @@
 
 namespace tovix_service {
 
-namespace {
+using namespace sqlite;
 
-// The first migration also finds the tables a data folder made before the list existed, so it
-// creates only what is missing.
-constexpr Migration kMigrations[] = {
-    {1, R"sql(
-CREATE TABLE IF NOT EXISTS members(
-  id TEXT PRIMARY KEY,
-  password_hash TEXT NOT NULL,
-  wallet_address TEXT NOT NULL UNIQUE,
-  game_coins INTEGER NOT NULL DEFAULT 0 CHECK (game_coins BETWEEN 0 AND 2147483647),
-  wallet_coins INTEGER NOT NULL DEFAULT 0 CHECK (wallet_coins BETWEEN 0 AND 2147483647),
-  staked INTEGER NOT NULL DEFAULT 0 CHECK (staked >= 0),
-  joined_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS transfers(
-  seq INTEGER PRIMARY KEY,
-  sender TEXT NOT NULL,
-  receiver TEXT NOT NULL,
-  amount INTEGER NOT NULL CHECK (amount > 0),
-  at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS transfers_by_sender ON transfers(sender, seq);
-CREATE INDEX IF NOT EXISTS transfers_by_receiver ON transfers(receiver, seq);
-CREATE TABLE IF NOT EXISTS moves(
-  seq INTEGER PRIMARY KEY,
-  member TEXT NOT NULL,
-  kind TEXT NOT NULL,
-  amount INTEGER NOT NULL,
-  game_after INTEGER NOT NULL,
-  wallet_after INTEGER NOT NULL,
-  at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS moves_by_member ON moves(member, seq);
-CREATE TABLE IF NOT EXISTS reset_codes(
-  member TEXT PRIMARY KEY,
-  code_hash BLOB NOT NULL,
-  issued_at INTEGER NOT NULL,
-  expires_at INTEGER NOT NULL,
-  attempts_left INTEGER NOT NULL);
-)sql"},
-    {2, R"sql(
-CREATE TABLE IF NOT EXISTS reset_code_issues(
-  member TEXT NOT NULL,
-  issued_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS reset_code_issues_by_member ON reset_code_issues(member, issued_at);
-CREATE INDEX IF NOT EXISTS reset_code_issues_by_time ON reset_code_issues(issued_at);
-CREATE TABLE IF NOT EXISTS sign_in_failures(
-  member TEXT NOT NULL,
-  address TEXT NOT NULL,
-  failures INTEGER NOT NULL,
-  last_failure INTEGER NOT NULL,
-  blocked_until INTEGER NOT NULL,
-  PRIMARY KEY(member, address));
-CREATE INDEX IF NOT EXISTS sign_in_failures_by_time ON sign_in_failures(last_failure);
-CREATE TABLE IF NOT EXISTS requests_by_address(
-  kind TEXT NOT NULL,
-  address TEXT NOT NULL,
-  at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS requests_by_address_each ON requests_by_address(kind, address, at);
-CREATE INDEX IF NOT EXISTS requests_by_address_time ON requests_by_address(kind, at);
-CREATE TABLE IF NOT EXISTS play(
-  member TEXT PRIMARY KEY,
-  staked INTEGER NOT NULL DEFAULT 0,
-  returned INTEGER NOT NULL DEFAULT 0,
-  stake_squares REAL NOT NULL DEFAULT 0,
-  largest_stake INTEGER NOT NULL DEFAULT 0,
-  suspended INTEGER NOT NULL DEFAULT 0,
-  reported_at INTEGER NOT NULL DEFAULT 0);
-)sql"},
-    {3, R"sql(
-CREATE TABLE IF NOT EXISTS shoes(
-  member TEXT NOT NULL,
-  number INTEGER NOT NULL,
-  card_order TEXT NOT NULL,
-  salt TEXT NOT NULL,
-  commitment TEXT NOT NULL,
-  cut INTEGER NOT NULL DEFAULT -1,
-  usable INTEGER NOT NULL DEFAULT 0,
-  next_card INTEGER NOT NULL DEFAULT 0,
-  coups INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL,
-  PRIMARY KEY(member, number));
-CREATE INDEX IF NOT EXISTS shoes_by_time ON shoes(created_at);
-CREATE TABLE IF NOT EXISTS coups(
-  member TEXT NOT NULL,
-  shoe INTEGER NOT NULL,
-  coup INTEGER NOT NULL,
-  cards TEXT NOT NULL,
-  bets TEXT NOT NULL,
-  returns TEXT NOT NULL,
-  bankroll INTEGER NOT NULL,
-  left_after INTEGER NOT NULL,
-  at INTEGER NOT NULL,
-  PRIMARY KEY(member, shoe, coup));
-CREATE INDEX IF NOT EXISTS coups_by_time ON coups(at);
-ALTER TABLE play ADD COLUMN recharged_at INTEGER NOT NULL DEFAULT 0;
-)sql"},
-    {4, R"sql(
-CREATE TABLE IF NOT EXISTS device_reset_codes(
-  member TEXT PRIMARY KEY,
-  code_hash BLOB NOT NULL,
-  issued_at INTEGER NOT NULL,
-  expires_at INTEGER NOT NULL,
-  attempts_left INTEGER NOT NULL);
-ALTER TABLE reset_code_issues ADD COLUMN device INTEGER NOT NULL DEFAULT 0;
-CREATE TABLE IF NOT EXISTS member_devices(
-  member TEXT NOT NULL,
-  address TEXT NOT NULL,
-  seen_at INTEGER NOT NULL,
-  PRIMARY KEY(member, address));
-CREATE INDEX IF NOT EXISTS member_devices_by_time ON member_devices(seen_at);
-CREATE TABLE IF NOT EXISTS request_keys(
-  member TEXT NOT NULL,
-  rid TEXT NOT NULL,
-  answer TEXT NOT NULL DEFAULT '',
-  at INTEGER NOT NULL,
-  PRIMARY KEY(member, rid));
-CREATE INDEX IF NOT EXISTS request_keys_by_time ON request_keys(at);
-CREATE INDEX IF NOT EXISTS moves_by_time ON moves(at);
-CREATE INDEX IF NOT EXISTS transfers_by_time ON transfers(at);
-)sql"},
-};
+namespace {
 
 // The table of a member's password-change codes: those asked from an address it signed in from
 // are kept apart from all others.
@@ -135,134 +21,6 @@ const char* codes_table(bool fromDevice)
 {
     return fromDevice ? "device_reset_codes" : "reset_codes";
 }
-
-[[noreturn]] void fail(sqlite3* db, const char* what)
-{
-    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-// One prepared statement; values are only ever bound, never spliced into the text.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            fail(db, "prepare");
-    }
-    // A statement the connection keeps: reset for its next use, which also ends its read.
-    Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), kept_(true) {}
-    ~Statement()
-    {
-        if (kept_) {
-            sqlite3_reset(stmt_);
-            sqlite3_clear_bindings(stmt_);
-        } else {
-            sqlite3_finalize(stmt_);
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, const std::string& text)
-    {
-        check(sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& bind(int index, std::int64_t value)
-    {
-        check(sqlite3_bind_int64(stmt_, index, value));
-        return *this;
-    }
-    Statement& bind(int index, double value)
-    {
-        check(sqlite3_bind_double(stmt_, index, value));
-        return *this;
-    }
-    Statement& bindBlob(int index, const std::string& bytes)
-    {
-        check(sqlite3_bind_blob(stmt_, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    // True while a row is there.
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        fail(db_, "step");
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-    double real(int column) const { return sqlite3_column_double(stmt_, column); }
-    std::string text(int column) const
-    {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-        return bytes ? std::string(bytes, std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            fail(db_, "bind");
-    }
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-    bool kept_ = false;
-};
-
-void execute(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(db, "execute");
-}
-
-// The writer's connection, on the writer's thread, keeps its statements prepared: a batch of coups
-// runs each statement many times, and preparing them anew would be most of the writer's work.
-thread_local sqlite3* tl_writer = nullptr;
-struct WriterStatements {
-    std::unordered_map<std::string, sqlite3_stmt*> kept;
-    ~WriterStatements()
-    {
-        for (auto& [sql, statement] : kept)
-            sqlite3_finalize(statement);
-    }
-};
-thread_local WriterStatements tl_writerStatements;
-
-// `sql` prepared on `db`: kept for the next use on the writer's connection, else made for once.
-Statement prepared(sqlite3* db, const std::string& sql)
-{
-    if (db != tl_writer)
-        return Statement(db, sql.c_str());
-    sqlite3_stmt*& kept = tl_writerStatements.kept[sql];
-    if (!kept && sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK)
-        fail(db, "prepare");
-    return Statement(db, kept);
-}
-
-// A write transaction that takes the write lock at once; rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db) { execute(db, "BEGIN IMMEDIATE"); }
-    ~Transaction()
-    {
-        if (!done_)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit()
-    {
-        execute(db_, "COMMIT");
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
 
 constexpr const char* kMemberColumns =
     "SELECT id, password_hash, wallet_address, game_coins, wallet_coins, staked, joined_at FROM members ";
@@ -566,7 +324,7 @@ void SqliteStore::createTables()
     // The version lives in the file's header, written in the same transaction as the tables.
     Transaction transaction(lease.db());
     int version = schema_version(lease.db());
-    for (const Migration& migration : kMigrations) {
+    for (const Migration& migration : sqlite_migrations()) {
         if (migration.version <= version)
             continue;
         execute(lease.db(), migration.sql);
@@ -883,7 +641,7 @@ Refusal SqliteStore::write(const std::function<Refusal(sqlite3*)>& move)
 
 void SqliteStore::writerLoop()
 {
-    tl_writer = writer_;
+    keep_statements_on(writer_);
     for (;;) {
         std::vector<std::shared_ptr<Job>> batch;
         {
