@@ -11,33 +11,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 seconds=${2:-10}
 tables=${3:-64}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIX_TESTS=OFF >/dev/null
-ninja -C "$build" tovix-service >/dev/null
-service=$(realpath "$build/server/tovix-service")
+. bench/throwaway_cluster.sh
 script=$(realpath bench/service_coups.lua)
-pg_bin=$(pg_config --bindir)
-
-work=$(mktemp -d)
-chmod 711 "$work"  # the postgres user reaches its cluster folder inside
-pids=()
-as_pg=()
-[ "$(id -u)" -eq 0 ] && as_pg=(runuser -u postgres --)
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
-  [ -d "$work/pg" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-base=$((20000 + RANDOM % 20000))
-pg_port=$((base + 90))
-mkdir -p "$work/pg/socket"
-[ "$(id -u)" -eq 0 ] && chown -R postgres: "$work/pg"
-"${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -U postgres -E UTF8 --locale=C >/dev/null
-"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -l "$work/pg/server.log" \
-  -o "-p $pg_port -k $work/pg/socket -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
-"${as_pg[@]}" "$pg_bin/psql" -h 127.0.0.1 -p "$pg_port" -U postgres -qc "CREATE DATABASE tovix" postgres
-database=postgresql://postgres@127.0.0.1:$pg_port/tovix
 
 # Data folder $1 on port $2 (with --database $3 when given), serving, with `tables` members who
 # hold game coins and whose passwords the service has verified once.

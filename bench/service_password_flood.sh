@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A flood of wrong passwords against a hundred members from ten loopback addresses, with the hashing
-# strength of a real host, while the member's table keeps reporting (a write, its password
+# strength of a real host, while the member's table keeps dealing coups (a write, its password
 # remembered) and other members sign in for the first time from an address that is not flooding.
 # Also the time of a wrong password for a member's id against one for an id nobody has. Usage:
 #   [IN_FLIGHT=60] [SERVICE=path/to/tovix-service] bench/service_password_flood.sh [build folder]
@@ -36,6 +36,9 @@ for a in 0 1 2 3 4; do  # registrations are limited per address and hour
 done
 "$service" member grant --data "$data/service" --id player@example.com --wallet 1000000 >/dev/null
 curl -fsS -o /dev/null "$url/tovix_aacc.php?$auth&mqyxa=1000000"
+# The member's table: a shoe cut, ready to deal.
+shoe=$(curl -fsS "$url/shoe_new.php?$auth" | sed -n 's/^shoe=//p')
+curl -fsS -o /dev/null "$url/shoe_cut.php?$auth&shoe=$shoe&cut=250"
 
 median_max() {
   sort -n | awk '{a[NR]=$1} END {printf "median %s  max %s  (%d)\n", a[int((NR+1)/2)], a[NR], NR}'
@@ -58,10 +61,10 @@ done
 sleep 3
 
 echo "== during $in_flight wrong sign-ins at once from ten addresses, seconds"
-for i in $(seq 20); do
-  curl -fsS -o /dev/null -w "%{time_total}\n" "$url/point_a.php?$auth&mqyxa=1000000&levelx=0"
+for coup in $(seq 20); do
+  curl -fsS -o /dev/null -w "%{time_total}\n" "$url/coup_deal.php?$auth&shoe=$shoe&coup=$coup&p1cash=0&b1cash=1000&p2cash=0&b2cash=0&p3cash=0&b3cash=0&picture_cash=0"
   sleep 0.2
-done | median_max | sed 's/^/bankroll report (the table stops at 5): /'
+done | median_max | sed 's/^/a coup dealt (the table stops at 5): /'
 for i in $(seq 10); do
   curl -fsS -o /dev/null -w "%{time_total}\n" --interface 127.0.0.50 "$url/member_check2.php?id=m$i%40example.com&mqyxx=password1"
   sleep 0.5
