@@ -480,7 +480,7 @@ Answer Service::recharge(const Call& v)
     if (!member)
         return text(words::kCredentials);
     std::int64_t bankroll = 0;
-    const Refusal refusal = store_.recharge(member->id, folder_.tableLimits(), settings_.rechargeHours * 3600,
+    const Refusal refusal = store_.recharge(member->id, folder_.tableLimits(), settings_.rechargeHours * kHour,
                                             unix_now(), bankroll);
     return refusal == Refusal::none ? text("ok\nbankroll=" + std::to_string(bankroll) + "\n") : refusal_answer(refusal);
 }

@@ -121,7 +121,6 @@ void TForm1::clearTable()
 // the seconds beyond those three.
 void TForm1::announceCoup()
 {
-    state.Timer1.interval = durations::kTickMs;
     if (state.card1 != 0)
         state.lastCoup = {true, bets(), coup_returns(coupCards(), bets()).boxes()};
     Button18Click();

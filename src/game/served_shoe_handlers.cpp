@@ -360,12 +360,13 @@ void TForm1::checkRevealedShoe(const RetiredShoe& shoe)
         QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex();
     const shoe_check::Result result = shoe_check::check(shoe.commit.toStdString(), digest.toStdString(), orderCodes,
                                                         shoe.cut, revealedCut.value_or(-1), shownCodes);
-    const bool fair = result.verdict == shoe_check::Verdict::fair && order && shown;
-    QString line = QStringLiteral("슈 %1 ").arg(shoe.number) +
-                   verdict_text(fair ? shoe_check::Verdict::fair
-                                     : (result.verdict == shoe_check::Verdict::fair ? shoe_check::Verdict::bad_order
-                                                                                    : result.verdict));
-    if (!fair) {
+    // A list that held something other than cards cannot pass.
+    const bool lists = order && shown;
+    const shoe_check::Verdict verdict = result.verdict != shoe_check::Verdict::fair || lists
+                                            ? result.verdict
+                                            : shoe_check::Verdict::bad_order;
+    QString line = QStringLiteral("슈 %1 ").arg(shoe.number) + verdict_text(verdict);
+    if (verdict != shoe_check::Verdict::fair) {
         const QString name = QStringLiteral("shoe-check-%1.txt").arg(shoe.number);
         const QString evidence = QStringLiteral("shoe=%1\ncommit=%2\ncut_sent=%3\nshown=%4\n--- revealed ---\n%5\n")
                                      .arg(shoe.number)
