@@ -21,7 +21,7 @@ host() {
   # The cheapest password hashing keeps the set-up short; the coups use the remembered password.
   "$service" init --data "$data" --public-url "http://127.0.0.1:$port" --password-cost minimum \
     ${3:+--database "$3"} >/dev/null
-  printf "connections_per_address = 1000\nregistrations_per_address_hour = 1000\nthreads = ${threads:-16}\n" >>"$data/service.conf"
+  printf "connections_per_address = 1000\nregistrations_per_address_hour = 1000\nthreads = ${threads:-16}\ndatabase_connections = ${threads:-16}\n" >>"$data/service.conf"
   "$service" serve --data "$data" --listen "127.0.0.1:$port" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do

@@ -98,7 +98,10 @@ std::string settings_text(const std::string& publicUrl, const std::string& passw
            "\n"
            "# connections to that database this host keeps open at most (the database's max_connections\n"
            "# must cover every host's, plus a few for its administrators)\n"
-           "database_connections = 16\n";
+           "database_connections = 16\n"
+           "# 1: each statement is prepared once per connection; 0: parsed each time it runs (behind a\n"
+           "# pooler that keeps no prepared statements, such as PgBouncer in transaction mode before 1.21)\n"
+           "database_prepared_statements = 1\n";
 }
 
 std::string configuration_text(const std::string& publicUrl)
@@ -271,6 +274,8 @@ Settings DataFolder::readSettings() const
             settings.database = value;
         else if (key == "database_connections")
             settings.databaseConnections = int(in_range(value, file, line, 1, 10000));
+        else if (key == "database_prepared_statements")
+            settings.databasePreparedStatements = in_range(value, file, line, 0, 1) == 1;
         else if (key == "verified_password_seconds")
             settings.verifiedPasswordSeconds = to_integer(value, file, line);
         else if (key == "trusted_proxy")

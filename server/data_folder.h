@@ -47,6 +47,9 @@ struct Settings {
     std::string database;
     // Connections to that database this host opens at most.
     int databaseConnections = 16;
+    // Statements prepared once per database connection, or parsed each time (behind a pooler
+    // that does not keep prepared statements).
+    bool databasePreparedStatements = true;
 };
 
 // An exclusive hold on a data folder for one serving process; released when destroyed.

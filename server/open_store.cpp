@@ -25,7 +25,8 @@ std::unique_ptr<Store> open_store(const DataFolder& folder, const Settings& sett
     if (settings.database.empty())
         store = std::make_unique<SqliteStore>(folder.database().string());
     else
-        store = std::make_unique<PgStore>(settings.database, settings.databaseConnections);
+        store = std::make_unique<PgStore>(settings.database, settings.databaseConnections,
+                                          settings.databasePreparedStatements);
     store->createTables();
     return store;
 }

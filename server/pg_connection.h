@@ -1,7 +1,8 @@
 // One libpq connection with bound parameters only (values never become SQL text) and the
 // errors told apart: what may be retried and what may not. Every wait for the server ends by the
 // calling thread's AnswerBy deadline, even when the server or the network is frozen: the
-// connection is then given up.
+// connection is then given up. Statements are prepared once per connection, and statements whose
+// results nobody reads wait to go with the next one, so a transaction takes few round trips.
 #pragma once
 
 #include "store.h"
@@ -9,7 +10,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -46,6 +50,16 @@ struct PgParam {
     bool binary = false;
 };
 
+// A prepared statement's name from its text, the same on every host and every connection, so a
+// name can never stand for another statement, even on a connection a pooler shares.
+std::string statement_name(const std::string& sql);
+
+// One statement and its parameters.
+struct PgStatement {
+    std::string sql;
+    std::vector<PgParam> params;
+};
+
 class PgResult {
 public:
     explicit PgResult(pg_result* result);
@@ -60,6 +74,7 @@ public:
     // Of a failed statement: a PG_DIAG_ field (nullptr when absent), and the server's message.
     const char* errorField(int field) const;
     std::string errorMessage() const;
+    int status() const;  // an ExecStatusType
 
 private:
     std::shared_ptr<pg_result> result_;
@@ -68,23 +83,52 @@ private:
 class PgConnection {
 public:
     // Throws PgError (connection lost) when the server cannot be reached. `options`: more
-    // "-c name=value" settings for the session, sent with the connection request.
-    explicit PgConnection(const std::string& uri, const std::string& options = "");
+    // "-c name=value" settings for the session, sent with the connection request. `prepare`:
+    // whether statements are prepared (once, under a name), or parsed each time they run.
+    explicit PgConnection(const std::string& uri, const std::string& options = "", bool prepare = true);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
-    // Without parameters several statements may be sent at once; the last one's rows are returned.
+    // Runs the statements queued before it and then this one, in one round trip, and returns this
+    // one's rows; throws the first failure. With no parameters and nothing queued several
+    // statements may be sent at once (the migrations); the last one's rows are returned.
     PgResult exec(const std::string& sql, std::initializer_list<PgParam> params = {});
-    // COMMIT; a connection lost here leaves the outcome unknown, so that error is not retryable.
+    // The queued statements and these in one round trip, each after the one before it: their
+    // rows in order. Each statement takes its own snapshot, so one after a lock sees what the
+    // lock's last holder committed.
+    std::vector<PgResult> execAll(std::vector<PgStatement> statements);
+    // A statement whose result is not read: it goes with the next exec or commit, in its round
+    // trip, and a failure of it is thrown there.
+    void queue(const std::string& sql, std::initializer_list<PgParam> params = {});
+    // The queued statements and COMMIT in one round trip; a connection lost here leaves the
+    // outcome unknown, so that error is not retryable.
     void commit();
+    // Forgets the queued statements and ends the transaction.
+    void rollback();
     bool broken() const;
 
 private:
+    // The queued statements and `wanted` in one pipeline, prepared where they were not yet: the
+    // results of `wanted`.
+    std::vector<PgResult> runPipeline(std::vector<PgStatement> wanted);
+    // Several statements in one message, by the simple protocol.
+    PgResult runSimple(const std::string& sql);
+    // Sends one statement of a pipeline, with its preparation first when `prepareNow`; the name
+    // of the statement being prepared, or "" when none is.
+    std::string send(const PgStatement& statement, bool prepareNow);
+    // The last result of one command of the pipeline, read up to the null that ends them.
+    std::optional<PgResult> readCommand();
+    // Reads the pipeline's sync and leaves pipeline mode.
+    void endPipeline();
+    [[noreturn]] void throwFailure(const std::optional<PgResult>& failure);
     // Reads the server's answer until a result is whole; gives the connection up at the deadline.
     void awaitResult();
     pg_conn* conn_;
+    bool prepare_;
     bool abandoned_ = false;
+    std::vector<PgStatement> queued_;
+    std::unordered_set<std::string> prepared_;  // the texts of the statements prepared here
 };
 
 }  // namespace tovix_service

@@ -157,12 +157,12 @@ constexpr auto kConnectTime = std::chrono::seconds(2);
 constexpr const char* kSessionBounds =
     "-c lock_timeout=1000 -c statement_timeout=3000 -c idle_in_transaction_session_timeout=2000 "
     "-c client_connection_check_interval=1000";
-// The same bounds again for each transaction (in the one round trip of its BEGIN), so they hold
+// The same bounds again for each transaction (sent with its first statement), so they hold
 // behind a pooler in transaction mode, which drops the settings of a session.
-constexpr const char* kBegin =
-    "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT set_config('synchronous_commit', 'on', true), "
-    "set_config('lock_timeout', '1000', true), set_config('statement_timeout', '3000', true), "
-    "set_config('idle_in_transaction_session_timeout', '2000', true)";
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+constexpr const char* kTransactionBounds =
+    "SELECT set_config('synchronous_commit', 'on', true), set_config('lock_timeout', '1000', true), "
+    "set_config('statement_timeout', '3000', true), set_config('idle_in_transaction_session_timeout', '2000', true)";
 
 constexpr const char* kMemberColumns =
     "SELECT id, password_hash, wallet_address, game_coins, wallet_coins, staked, joined_at FROM members ";
@@ -193,15 +193,15 @@ std::optional<Member> lock_member(PgConnection& db, const std::string& id)
 
 void write_balances(PgConnection& db, const std::string& id, const Balances& balances)
 {
-    db.exec("UPDATE members SET game_coins = $1, wallet_coins = $2, staked = $3 WHERE id = $4",
-            {balances.game, balances.wallet, balances.staked, id});
+    db.queue("UPDATE members SET game_coins = $1, wallet_coins = $2, staked = $3 WHERE id = $4",
+             {balances.game, balances.wallet, balances.staked, id});
 }
 
 void write_move(PgConnection& db, const std::string& id, const char* kind, std::int64_t amount, const Balances& after,
                 std::int64_t now)
 {
-    db.exec("INSERT INTO moves(member, kind, amount, game_after, wallet_after, at) VALUES ($1, $2, $3, $4, $5, $6)",
-            {id, kind, amount, after.game, after.wallet, now});
+    db.queue("INSERT INTO moves(member, kind, amount, game_after, wallet_after, at) VALUES ($1, $2, $3, $4, $5, $6)",
+             {id, kind, amount, after.game, after.wallet, now});
 }
 
 int applied_version(PgConnection& db)
@@ -212,7 +212,8 @@ int applied_version(PgConnection& db)
 
 }  // namespace
 
-PgStore::PgStore(std::string uri, int connections) : uri_(std::move(uri)), connections_(std::max(connections, 1))
+PgStore::PgStore(std::string uri, int connections, bool prepare)
+    : uri_(std::move(uri)), connections_(std::max(connections, 1)), prepare_(prepare)
 {
     // The first connection tells at once whether the database can be reached.
     withRetries([](PgConnection&) {});
@@ -247,7 +248,7 @@ PgConnection* PgStore::take(std::chrono::steady_clock::time_point deadline, Conn
         ++open_;
     }
     try {
-        auto* connection = new PgConnection(uri_, kSessionBounds);
+        auto* connection = new PgConnection(uri_, kSessionBounds, prepare_);
         connected(true, probe);
         return connection;
     } catch (...) {
@@ -298,7 +299,7 @@ void PgStore::withRetries(const std::function<void(PgConnection&)>& attempt, Con
         } catch (const PgError& error) {
             if (connection && !connection->broken()) {
                 try {
-                    connection->exec("ROLLBACK");
+                    connection->rollback();
                 } catch (const PgError&) {
                 }
             }
@@ -325,7 +326,8 @@ void PgStore::withRetries(const std::function<void(PgConnection&)>& attempt, Con
 void PgStore::transaction(const std::function<void(PgConnection&)>& body)
 {
     withRetries([&](PgConnection& db) {
-        db.exec(kBegin);
+        db.queue(kBegin);
+        db.queue(kTransactionBounds);
         body(db);
         db.commit();
     });
@@ -397,13 +399,15 @@ std::int64_t play_time(PgConnection& db, const std::string& id, const char* colu
 
 void write_play_time(PgConnection& db, const std::string& id, const char* column, std::int64_t at)
 {
-    db.exec(std::string("INSERT INTO play(member, ") + column +
-                ") VALUES ($1, $2) ON CONFLICT (member) DO UPDATE SET " + column + " = excluded." + column,
-            {id, at});
+    db.queue(std::string("INSERT INTO play(member, ") + column +
+                 ") VALUES ($1, $2) ON CONFLICT (member) DO UPDATE SET " + column + " = excluded." + column,
+             {id, at});
 }
 
 constexpr const char* kShoeColumns =
     "SELECT number, card_order, salt, commitment, cut, usable, next_card, coups, created_at FROM shoes ";
+
+constexpr const char* kNewestShoe = "WHERE member = $1 ORDER BY number DESC LIMIT 1";
 
 std::optional<ShoeRecord> first_shoe(const PgResult& result)
 {
@@ -427,14 +431,14 @@ std::optional<ShoeRecord> first_shoe(const PgResult& result)
 
 std::optional<ShoeRecord> newest_shoe(PgConnection& db, const std::string& id)
 {
-    return first_shoe(db.exec(std::string(kShoeColumns) + "WHERE member = $1 ORDER BY number DESC LIMIT 1", {id}));
+    return first_shoe(db.exec(std::string(kShoeColumns) + kNewestShoe, {id}));
 }
 
 void write_shoe_progress(PgConnection& db, const std::string& id, const ShoeRecord& shoe)
 {
-    db.exec("UPDATE shoes SET cut = $1, usable = $2, next_card = $3, coups = $4 WHERE member = $5 AND number = $6",
-            {std::int64_t{shoe.cut}, std::int64_t{shoe.usable}, std::int64_t{shoe.next}, std::int64_t{shoe.coups}, id,
-             shoe.number});
+    db.queue("UPDATE shoes SET cut = $1, usable = $2, next_card = $3, coups = $4 WHERE member = $5 AND number = $6",
+             {std::int64_t{shoe.cut}, std::int64_t{shoe.usable}, std::int64_t{shoe.next}, std::int64_t{shoe.coups}, id,
+              shoe.number});
 }
 
 constexpr const char* kCoupColumns = "SELECT shoe, coup, cards, bets, returns, bankroll, left_after, at FROM coups ";
@@ -614,18 +618,21 @@ Refusal PgStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t
 {
     Refusal refusal = Refusal::none;
     transaction([&](PgConnection& db) {
-        // Two requests of one member, on one host or two, deal one after the other.
-        const auto member = lock_member(db, id);
+        // Two requests of one member, on one host or two, deal one after the other: the coup and
+        // the shoe are read after the member's lock, in its round trip.
+        const std::vector<PgResult> rows = db.execAll(
+            {{std::string(kMemberColumns) + "WHERE id = $1 FOR UPDATE", {id}},
+             {std::string(kCoupColumns) + "WHERE member = $1 AND shoe = $2 AND coup = $3", {id, shoe, coup}},
+             {std::string(kShoeColumns) + kNewestShoe, {id}}});
+        const auto member = first_member(rows[0]);
         if (!member) {
             refusal = Refusal::unknown_member;
             return;
         }
         std::optional<CoupRecord> stored;
-        const PgResult row = db.exec(std::string(kCoupColumns) + "WHERE member = $1 AND shoe = $2 AND coup = $3",
-                                     {id, shoe, coup});
-        if (row.rows() > 0)
-            stored = coup_at(row, 0);
-        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : newest_shoe(db, id), stored, shoe,
+        if (rows[1].rows() > 0)
+            stored = coup_at(rows[1], 0);
+        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : first_shoe(rows[2]), stored, shoe,
                                         coup, bets, limits, now);
         refusal = plan.refusal;
         if (refusal != Refusal::none)
@@ -633,10 +640,10 @@ Refusal PgStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t
         record = plan.record;
         if (plan.repeat)
             return;
-        // The coup, the shoe, the coins and the table's activity in one statement: one round trip.
+        // The coup, the shoe, the coins and the table's activity in one statement, sent with COMMIT.
         const CoupTexts texts = coup_texts(record);
         const ShoeRecord& after = plan.shoeAfter;
-        db.exec(
+        db.queue(
             "WITH shoe AS (UPDATE shoes SET next_card = $10, coups = $11 WHERE member = $1 AND number = $2), "
             "coup AS (INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)), "

@@ -22,8 +22,10 @@ class PgConnection;
 class PgStore final : public Store {
 public:
     // `uri`: postgresql://USER@HOST:PORT/DB (or any libpq connection string). At most
-    // `connections` are open at once; a call waits for one until its answer is due.
-    explicit PgStore(std::string uri, int connections = 16);
+    // `connections` are open at once; a call waits for one until its answer is due. `prepare`:
+    // statements prepared once per connection (a pooler must then keep them, as PgBouncer does
+    // from 1.21 with max_prepared_statements), or parsed each time.
+    explicit PgStore(std::string uri, int connections = 16, bool prepare = true);
     ~PgStore() override;
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
@@ -92,6 +94,7 @@ private:
 
     std::string uri_;
     int connections_;
+    bool prepare_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<PgConnection*> idle_;

@@ -1,6 +1,7 @@
 // A connection to PostgreSQL lost once COMMIT was sent leaves the outcome unknown: the call
 // fails once and is never tried again, so a move the database did commit is not made twice.
 #include "pg_cluster.h"
+#include "pg_connection.h"
 #include "pg_store.h"
 #include "service_process.h"
 
@@ -51,7 +52,15 @@ public:
     std::atomic<int> commitsAfterArming{0};
 
 private:
-    static constexpr char kCommit[] = "COMMIT";  // a simple query's text, ended by its NUL
+    // COMMIT as the client names it: its text (ended by its NUL) when it is sent unprepared or
+    // prepared, its prepared statement's name when it is run again.
+    static bool names_commit(const char* bytes, std::size_t size)
+    {
+        static const std::string kName = statement_name("COMMIT");
+        static constexpr char kCommit[] = "COMMIT";
+        return memmem(bytes, size, kCommit, sizeof kCommit) != nullptr ||
+               memmem(bytes, size, kName.c_str(), kName.size() + 1) != nullptr;
+    }
 
     int connectToServer() const
     {
@@ -102,7 +111,7 @@ private:
                 const int to = side == 0 ? server : client;
                 if (::write(to, buffer, std::size_t(n)) != n)
                     return;
-                const bool commit = side == 0 && memmem(buffer, std::size_t(n), kCommit, sizeof kCommit) != nullptr;
+                const bool commit = side == 0 && names_commit(buffer, std::size_t(n));
                 if (commit && armed) {
                     ++commitsAfterArming;
                     armed = false;
