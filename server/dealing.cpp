@@ -93,17 +93,19 @@ std::string codes_text(const std::vector<int>& codes)
 
 std::optional<std::vector<int>> parse_codes(std::string_view text)
 {
+    // Read for every coup dealt: digits by hand, into room for the most codes the text can hold.
     std::vector<int> codes;
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
-    while (at < end) {
+    codes.reserve(text.size() / 2 + 1);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t first = at;
         int code = 0;
-        const auto [next, error] = std::from_chars(at, end, code);
-        if (error != std::errc() || !is_card_code(code))
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && at - first < 4; ++at)
+            code = code * 10 + (text[at] - '0');
+        if (at == first || !is_card_code(code))
             return std::nullopt;
         codes.push_back(code);
-        at = next;
-        if (at < end && (*at++ != ' ' || at == end))
+        if (at < text.size() && (text[at++] != ' ' || at == text.size()))
             return std::nullopt;
     }
     return codes;

@@ -159,6 +159,7 @@ std::vector<TransferLine> history(sqlite3* db, const char* sql, const std::strin
 SqliteStore::SqliteStore(std::string path, std::chrono::microseconds sharedReadAge)
     : path_(std::move(path)), sharedReadAge_(sharedReadAge), writer_(open())
 {
+    answerThread_ = std::thread([this] { answerLoop(); });
     writerThread_ = std::thread([this] { writerLoop(); });
 }
 
@@ -170,6 +171,12 @@ SqliteStore::~SqliteStore()
     }
     writeReady_.notify_one();
     writerThread_.join();
+    {
+        std::lock_guard lock(answerMutex_);
+        writerEnded_ = true;
+    }
+    answerReady_.notify_one();
+    answerThread_.join();
     sqlite3_close_v2(writer_);
 }
 
@@ -643,7 +650,7 @@ void SqliteStore::writerLoop()
 {
     keep_statements_on(writer_);
     for (;;) {
-        std::vector<std::shared_ptr<Job>> batch;
+        Batch batch;
         {
             std::unique_lock lock(writeMutex_);
             writeReady_.wait(lock, [this] { return stopping_ || !writeQueue_.empty(); });
@@ -653,40 +660,60 @@ void SqliteStore::writerLoop()
             writeQueue_.clear();
         }
         commitBatch(batch);
+        {
+            std::lock_guard lock(answerMutex_);
+            answerQueue_.push_back(std::move(batch));
+        }
+        answerReady_.notify_one();
     }
 }
 
-void SqliteStore::commitBatch(const std::vector<std::shared_ptr<Job>>& batch)
+void SqliteStore::commitBatch(const Batch& batch)
 {
     // Each move runs in a savepoint of its own, so a refused or failed one leaves no trace; the
     // one commit (and its one sync to disk) comes before any of them is answered.
-    std::vector<Refusal> refusals(batch.size(), Refusal::none);
-    std::vector<std::exception_ptr> errors(batch.size());
     try {
         Transaction transaction(writer_);
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            execute(writer_, "SAVEPOINT move");
+        // Kept prepared, as they run three times a move.
+        const auto run = [this](const char* sql) { prepared(writer_, sql).step(); };
+        for (const auto& job : batch) {
+            run("SAVEPOINT move");
             try {
-                refusals[i] = (*batch[i]->move)(writer_);
-                if (refusals[i] != Refusal::none)
-                    execute(writer_, "ROLLBACK TO move");
+                job->refusal = (*job->move)(writer_);
+                if (job->refusal != Refusal::none)
+                    run("ROLLBACK TO move");
             } catch (...) {
-                errors[i] = std::current_exception();
-                execute(writer_, "ROLLBACK TO move");
+                job->error = std::current_exception();
+                run("ROLLBACK TO move");
             }
-            execute(writer_, "RELEASE move");
+            run("RELEASE move");
         }
         transaction.commit();
     } catch (...) {
-        for (auto& error : errors)
-            error = std::current_exception();
+        for (const auto& job : batch)
+            job->error = std::current_exception();
     }
     ++callsEnded_;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (errors[i])
-            batch[i]->done.set_exception(errors[i]);
-        else
-            batch[i]->done.set_value(refusals[i]);
+}
+
+void SqliteStore::answerLoop()
+{
+    for (;;) {
+        std::vector<Batch> batches;
+        {
+            std::unique_lock lock(answerMutex_);
+            answerReady_.wait(lock, [this] { return writerEnded_ || !answerQueue_.empty(); });
+            if (answerQueue_.empty())
+                return;
+            batches.swap(answerQueue_);
+        }
+        for (const Batch& batch : batches)
+            for (const auto& job : batch) {
+                if (job->error)
+                    job->done.set_exception(job->error);
+                else
+                    job->done.set_value(job->refusal);
+            }
     }
 }
 

@@ -103,8 +103,11 @@ public:
 private:
     struct Job {
         const std::function<Refusal(sqlite3*)>* move = nullptr;
+        Refusal refusal = Refusal::none;
+        std::exception_ptr error;
         std::promise<Refusal> done;
     };
+    using Batch = std::vector<std::shared_ptr<Job>>;
     sqlite3* open() const;
     Pooled* take();
     void giveBack(Pooled* pooled);
@@ -115,7 +118,10 @@ private:
     // wait together share one commit.
     Refusal write(const std::function<Refusal(sqlite3*)>& move);
     void writerLoop();
-    void commitBatch(const std::vector<std::shared_ptr<Job>>& batch);
+    void commitBatch(const Batch& batch);
+    // Wakes the callers of a committed batch on a thread of its own, so the writer goes on to
+    // the next batch at once (waking a dozen threads costs as much as running their moves).
+    void answerLoop();
 
     std::string path_;
     std::chrono::microseconds sharedReadAge_;
@@ -131,6 +137,11 @@ private:
     std::condition_variable writeReady_;
     std::deque<std::shared_ptr<Job>> writeQueue_;
     bool stopping_ = false;
+    std::mutex answerMutex_;
+    std::condition_variable answerReady_;
+    std::vector<Batch> answerQueue_;
+    bool writerEnded_ = false;
+    std::thread answerThread_;
     std::thread writerThread_;
 };
 

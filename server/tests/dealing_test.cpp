@@ -167,7 +167,7 @@ TEST(ServiceShoe, RechargeOnlyWhenOutOfCoinsAndNotTooSoon)
 TEST(ServiceShoe, StoredTextsReadBackOrAreRefused)
 {
     EXPECT_EQ(parse_codes("11 403 20"), (std::vector<int>{11, 403, 20}));
-    for (const char* bad : {"11  12", "11 12 ", "11,12", "11 99", "x"})
+    for (const char* bad : {"11  12", "11 12 ", "11,12", "11 99", "x", " 11", "-1 12", "11 40300", "11 4034"})
         EXPECT_FALSE(parse_codes(bad)) << bad;
     CoupRecord coup;
     coup.cards = {1, 2, 0, 4, 5, 6};
