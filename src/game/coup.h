@@ -42,3 +42,25 @@ void deal_coup(NextCard&& nextCard, Coup& coup)
     coup.ptotal = (card_value(c[0]) + card_value(c[1]) + card_value(c[2])) % 10;
     coup.btotal = (card_value(c[3]) + card_value(c[4]) + card_value(c[5])) % 10;
 }
+
+// deal_coup from the cards at `cards` (six at least, of which the coup takes four to six),
+// without a branch on the random totals, which the simulator mispredicts half the time.
+// Returns how many cards the coup took.
+inline int deal_coup_from(const int* cards, Coup& coup)
+{
+    auto& c = coup.cards;
+    c[0] = cards[0];
+    c[3] = cards[1];
+    c[1] = cards[2];
+    c[4] = cards[3];
+    const int p2 = (card_value(c[0]) + card_value(c[1])) % 10;
+    const int b2 = (card_value(c[3]) + card_value(c[4])) % 10;
+    const int playerDraws = player_draws(p2, b2) ? 1 : 0;
+    c[2] = cards[4] & -playerDraws;
+    const int p3 = playerDraws ? card_value(c[2]) : -1;
+    const int bankerDraws = banker_draws(p2, b2, p3) ? 1 : 0;
+    c[5] = cards[4 + playerDraws] & -bankerDraws;
+    coup.ptotal = (p2 + card_value(c[2])) % 10;
+    coup.btotal = (b2 + card_value(c[5])) % 10;
+    return 4 + playerDraws + bankerDraws;
+}

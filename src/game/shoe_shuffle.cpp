@@ -130,17 +130,19 @@ public:
     int take(std::uint32_t k)
     {
         const __m128i key = _mm_set1_epi16(static_cast<short>(k));
-        std::uint16_t before[8 * Vectors + 1];
-        before[0] = 0;
         std::uint64_t beyond = 0;
+        __m128i before = _mm_setzero_si128();
         for (int v = 0; v < Vectors; ++v) {
             const __m128i past = _mm_cmpgt_epi16(upTo_[v], key);
             beyond |= std::uint64_t(unsigned(_mm_movemask_epi8(past))) << (16 * v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(before + 1 + 8 * v), upTo_[v]);
+            before = _mm_max_epi16(before, _mm_andnot_si128(past, upTo_[v]));
             upTo_[v] = _mm_add_epi16(upTo_[v], past);
         }
+        before = _mm_max_epi16(before, _mm_shuffle_epi32(before, 0x4e));
+        before = _mm_max_epi16(before, _mm_shuffle_epi32(before, 0xb1));
+        before = _mm_max_epi16(before, _mm_srli_epi32(before, 16));
         const int word = __builtin_ctzll(beyond) / 2;
-        return word * kWordBits + words_.take(word, k - before[word]);
+        return word * kWordBits + words_.take(word, k - static_cast<std::uint32_t>(_mm_cvtsi128_si32(before) & 0xffff));
     }
 
 private:

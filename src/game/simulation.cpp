@@ -54,21 +54,33 @@ public:
         kind = kind * 2 + tables_.pair(c[0], c[1]);
         kind = kind * 2 + tables_.pair(c[3], c[4]);
         kind = kind * 2 + tables_.picture[tables_.place[static_cast<std::size_t>(c[5])]];
-        if (counts_[static_cast<std::size_t>(kind)]++ == 0)
+        // Coups in turn count in different copies: a kind that comes again at once then
+        // does not wait for its count's last write.
+        qint64& count = counts_[(copy_++) % kCopies][static_cast<std::size_t>(kind)];
+        if (count++ == 0 && !sampled_[static_cast<std::size_t>(kind)]) {
             samples_[static_cast<std::size_t>(kind)] = coup;
+            sampled_[static_cast<std::size_t>(kind)] = true;
+        }
     }
 
     void settle(SimulationTotals& totals) const
     {
-        for (std::size_t kind = 0; kind < counts_.size(); ++kind)
-            if (counts_[kind] > 0)
-                tally_coup(samples_[kind], totals, counts_[kind]);
+        for (std::size_t kind = 0; kind < kKinds; ++kind) {
+            qint64 count = 0;
+            for (const auto& copy : counts_)
+                count += copy[kind];
+            if (count > 0)
+                tally_coup(samples_[kind], totals, count);
+        }
     }
 
 private:
-    static constexpr int kKinds = 10 * 10 * 2 * 2 * 2;
+    static constexpr std::size_t kKinds = 10 * 10 * 2 * 2 * 2;
+    static constexpr unsigned kCopies = 4;
     const SettlementTables& tables_;
-    std::array<qint64, kKinds> counts_{};
+    unsigned copy_ = 0;
+    std::array<std::array<qint64, kKinds>, kCopies> counts_{};
+    std::array<bool, kKinds> sampled_{};
     std::array<Coup, kKinds> samples_{};
 };
 

@@ -50,14 +50,7 @@ public:
     // The first card and the cards it burnt: seen by the player before the first coup.
     std::span<const int> opening() const { return std::span<const int>(cards_).first(opened_); }
     // Deals the next coup. Precondition: can_deal().
-    void deal(Coup& coup)
-    {
-        // Read through a local pointer: the coup's card writes could otherwise alias next_.
-        const int* const first = cards_.data() + next_;
-        const int* card = first;
-        deal_coup([&card] { return *card++; }, coup);
-        next_ += static_cast<std::size_t>(card - first);
-    }
+    void deal(Coup& coup) { next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, coup)); }
 
 private:
     Mt19937Block& rng_;
