@@ -214,6 +214,18 @@ __attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, st
     return true;
 }
 
+// draw_eight over the first `usable` numbers while it draws them all, in one call: returns how
+// many numbers it used.
+__attribute__((target("avx2"))) int draw_eights(const std::uint32_t* numbers, int usable, std::uint32_t n,
+                                                std::uint32_t* draws)
+{
+    int used = 0;
+    for (; used + 8 <= usable; used += 8)
+        if (!draw_eight(numbers + used, n - static_cast<std::uint32_t>(used), draws + used))
+            break;
+    return used;
+}
+
 bool has_wide_vectors()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -286,10 +298,10 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (instructions_ != Instructions::Portable && has_wide_vectors())
-            for (; used + 8 <= usable; used += 8, i += 8)
-                if (!draw_eight(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
-                    break;
+        if (instructions_ != Instructions::Portable && has_wide_vectors()) {
+            used = draw_eights(numbers.data(), usable, static_cast<std::uint32_t>(count - i), draws.data() + i);
+            i += used;
+        }
 #endif
 #if defined(__SSE2__)
         for (; used + 4 <= usable; used += 4, i += 4)

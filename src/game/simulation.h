@@ -50,13 +50,18 @@ public:
     // The first card and the cards it burnt: seen by the player before the first coup.
     std::span<const int> opening() const { return std::span<const int>(cards_).first(opened_); }
     // Deals the next coup. Precondition: can_deal().
-    void deal(Coup& coup) { next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, coup)); }
+    void deal(Coup& coup)
+    {
+        next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, values_.data() + next_, coup));
+    }
 
 private:
     Mt19937Block& rng_;
     std::unique_ptr<ShoeShuffle> shuffle_;
     std::vector<int> unshuffled_;
+    std::vector<std::uint8_t> unshuffledValues_;
     std::vector<int> cards_;
+    std::vector<std::uint8_t> values_;  // of cards_, read by the deal
     std::size_t opened_ = 0;
     std::size_t next_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,9 +53,12 @@ TEST_P(DealCoupTable, TakesTheCardsTheRulesSayInTableOrder)
     // The simulator's deal from the same cards (six at least) takes the same ones.
     std::vector<int> cards = c.shoe;
     cards.resize(std::max<std::size_t>(cards.size(), 6), 0);
+    std::vector<std::uint8_t> values;
+    for (int code : cards)
+        values.push_back(static_cast<std::uint8_t>(card_value(code)));
     Coup fromCards;
     fromCards.cards = {1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(deal_coup_from(cards.data(), fromCards), dealt);
+    EXPECT_EQ(deal_coup_from(cards.data(), values.data(), fromCards), dealt);
     EXPECT_EQ(fromCards.cards, c.cards);
     EXPECT_EQ(fromCards.ptotal, c.ptotal);
     EXPECT_EQ(fromCards.btotal, c.btotal);
