@@ -130,17 +130,19 @@ public:
     int take(std::uint32_t k)
     {
         const __m128i key = _mm_set1_epi16(static_cast<short>(k));
-        std::uint16_t before[8 * Vectors + 1];
-        before[0] = 0;
         std::uint64_t beyond = 0;
+        __m128i before = _mm_setzero_si128();
         for (int v = 0; v < Vectors; ++v) {
             const __m128i past = _mm_cmpgt_epi16(upTo_[v], key);
             beyond |= std::uint64_t(unsigned(_mm_movemask_epi8(past))) << (16 * v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(before + 1 + 8 * v), upTo_[v]);
+            before = _mm_max_epi16(before, _mm_andnot_si128(past, upTo_[v]));
             upTo_[v] = _mm_add_epi16(upTo_[v], past);
         }
+        before = _mm_max_epi16(before, _mm_shuffle_epi32(before, 0x4e));
+        before = _mm_max_epi16(before, _mm_shuffle_epi32(before, 0xb1));
+        before = _mm_max_epi16(before, _mm_srli_epi32(before, 16));
         const int word = __builtin_ctzll(beyond) / 2;
-        return word * kWordBits + words_.take(word, k - before[word]);
+        return word * kWordBits + words_.take(word, k - static_cast<std::uint32_t>(_mm_cvtsi128_si32(before) & 0xffff));
     }
 
 private:
@@ -210,6 +212,18 @@ __attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, st
         return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(draws), high);
     return true;
+}
+
+// draw_eight over the first `usable` numbers while it draws them all, in one call: returns how
+// many numbers it used.
+__attribute__((target("avx2"))) int draw_eights(const std::uint32_t* numbers, int usable, std::uint32_t n,
+                                                std::uint32_t* draws)
+{
+    int used = 0;
+    for (; used + 8 <= usable; used += 8)
+        if (!draw_eight(numbers + used, n - static_cast<std::uint32_t>(used), draws + used))
+            break;
+    return used;
 }
 
 bool has_wide_vectors()
@@ -284,10 +298,10 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (instructions_ != Instructions::Portable && has_wide_vectors())
-            for (; used + 8 <= usable; used += 8, i += 8)
-                if (!draw_eight(numbers.data() + used, static_cast<std::uint32_t>(count - i), draws.data() + i))
-                    break;
+        if (instructions_ != Instructions::Portable && has_wide_vectors()) {
+            used = draw_eights(numbers.data(), usable, static_cast<std::uint32_t>(count - i), draws.data() + i);
+            i += used;
+        }
 #endif
 #if defined(__SSE2__)
         for (; used + 4 <= usable; used += 4, i += 4)

@@ -54,21 +54,33 @@ public:
         kind = kind * 2 + tables_.pair(c[0], c[1]);
         kind = kind * 2 + tables_.pair(c[3], c[4]);
         kind = kind * 2 + tables_.picture[tables_.place[static_cast<std::size_t>(c[5])]];
-        if (counts_[static_cast<std::size_t>(kind)]++ == 0)
+        // Coups in turn count in different copies: a kind that comes again at once then
+        // does not wait for its count's last write.
+        qint64& count = counts_[(copy_++) % kCopies][static_cast<std::size_t>(kind)];
+        if (count++ == 0 && !sampled_[static_cast<std::size_t>(kind)]) {
             samples_[static_cast<std::size_t>(kind)] = coup;
+            sampled_[static_cast<std::size_t>(kind)] = true;
+        }
     }
 
     void settle(SimulationTotals& totals) const
     {
-        for (std::size_t kind = 0; kind < counts_.size(); ++kind)
-            if (counts_[kind] > 0)
-                tally_coup(samples_[kind], totals, counts_[kind]);
+        for (std::size_t kind = 0; kind < kKinds; ++kind) {
+            qint64 count = 0;
+            for (const auto& copy : counts_)
+                count += copy[kind];
+            if (count > 0)
+                tally_coup(samples_[kind], totals, count);
+        }
     }
 
 private:
-    static constexpr int kKinds = 10 * 10 * 2 * 2 * 2;
+    static constexpr std::size_t kKinds = 10 * 10 * 2 * 2 * 2;
+    static constexpr unsigned kCopies = 4;
     const SettlementTables& tables_;
-    std::array<qint64, kKinds> counts_{};
+    unsigned copy_ = 0;
+    std::array<std::array<qint64, kKinds>, kCopies> counts_{};
+    std::array<bool, kKinds> sampled_{};
     std::array<Coup, kKinds> samples_{};
 };
 
@@ -99,11 +111,15 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
 SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
     : rng_(rng),
       shuffle_(std::make_unique<ShoeShuffle>(instructions)),
-      unshuffled_(static_cast<std::size_t>(decks) * kDeckSize)
+      unshuffled_(static_cast<std::size_t>(decks) * kDeckSize),
+      unshuffledValues_(unshuffled_.size()),
+      values_(unshuffled_.size())
 {
     const auto& deck = master_deck();
-    for (std::size_t i = 0; i < unshuffled_.size(); ++i)
+    for (std::size_t i = 0; i < unshuffled_.size(); ++i) {
         unshuffled_[i] = deck[i % kDeckSize];
+        unshuffledValues_[i] = static_cast<std::uint8_t>(card_value(unshuffled_[i]));
+    }
     cards_.reserve(unshuffled_.size());
 }
 
@@ -111,7 +127,15 @@ void SimulatedShoe::open()
 {
     const auto order = shuffle_->order(static_cast<int>(unshuffled_.size()), rng_);
     cards_.resize(order.size());
-    std::transform(order.begin(), order.end(), cards_.begin(), [&](std::uint16_t index) { return unshuffled_[index]; });
+    // Through local pointers: the byte writes could otherwise alias every vector's own pointers.
+    const int* const codes = unshuffled_.data();
+    const std::uint8_t* const codeValues = unshuffledValues_.data();
+    int* const cards = cards_.data();
+    std::uint8_t* const values = values_.data();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        cards[i] = codes[order[i]];
+        values[i] = codeValues[order[i]];
+    }
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;

@@ -52,18 +52,16 @@ public:
     // Deals the next coup. Precondition: can_deal().
     void deal(Coup& coup)
     {
-        // Read through a local pointer: the coup's card writes could otherwise alias next_.
-        const int* const first = cards_.data() + next_;
-        const int* card = first;
-        deal_coup([&card] { return *card++; }, coup);
-        next_ += static_cast<std::size_t>(card - first);
+        next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, values_.data() + next_, coup));
     }
 
 private:
     Mt19937Block& rng_;
     std::unique_ptr<ShoeShuffle> shuffle_;
     std::vector<int> unshuffled_;
+    std::vector<std::uint8_t> unshuffledValues_;
     std::vector<int> cards_;
+    std::vector<std::uint8_t> values_;  // of cards_, read by the deal
     std::size_t opened_ = 0;
     std::size_t next_ = 0;
 };

@@ -353,11 +353,8 @@ std::optional<BetSide> bet_side_named(std::string_view name)
     return std::nullopt;
 }
 
-void StakePlan::record(BetOutcome outcome)
+void StakePlan::change(bool won)
 {
-    if (outcome == BetOutcome::Tie)
-        return;
-    const bool won = outcome == BetOutcome::Win;
     switch (system_) {
     case StakingSystem::Flat:
     case StakingSystem::Counter: break;
@@ -379,12 +376,6 @@ void StakePlan::record(BetOutcome outcome)
         units_ = kOneThreeTwoSix[static_cast<std::size_t>(step_)];
         break;
     }
-}
-
-qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet)
-{
-    // units <= kMostUnits and unit < 2^31, so the product fits.
-    return std::min(units * unit, qint64{maxBet});
 }
 
 std::string strategy_settings_problem(const StrategySettings& s)

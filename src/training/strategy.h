@@ -4,6 +4,7 @@
 #include "game/payout.h"
 #include "game/shoe_shuffle.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -56,16 +57,27 @@ public:
     explicit StakePlan(StakingSystem system) : system_(system) {}
 
     qint64 units() const { return units_; }
-    void record(BetOutcome outcome);
+    // Inline: flat staking and the counter, which never change, then cost a test per coup.
+    void record(BetOutcome outcome)
+    {
+        if (system_ != StakingSystem::Flat && system_ != StakingSystem::Counter && outcome != BetOutcome::Tie)
+            change(outcome == BetOutcome::Win);
+    }
 
 private:
+    void change(bool won);
+
     StakingSystem system_;
     qint64 units_ = 1;
     int step_ = 0;  // wins in a row (paroli, 1-3-2-6) or the place in the Fibonacci numbers
 };
 
 // The stake of `units` units of `unit` coins, placed at the table maximum when above it.
-qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet);
+inline qint64 placed_stake(qint64 units, qint32 unit, qint32 maxBet)
+{
+    // units <= 2^40 and unit < 2^31, so the product fits.
+    return std::min(units * unit, qint64{maxBet});
+}
 
 // A run of sessions. Every session starts from a new shoe and plays `coups` coups, opening
 // new shoes as needed, unless it is ruined first: the bankroll cannot cover the next stake.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,19 @@ TEST_P(DealCoupTable, TakesTheCardsTheRulesSayInTableOrder)
     EXPECT_EQ(coup.btotal, c.btotal);
     const auto dealt = std::count_if(c.cards.begin(), c.cards.end(), [](int code) { return code != 0; });
     EXPECT_EQ(shoe.next, std::size_t(dealt));
+
+    // The simulator's deal from the same cards (six at least) takes the same ones.
+    std::vector<int> cards = c.shoe;
+    cards.resize(std::max<std::size_t>(cards.size(), 6), 0);
+    std::vector<std::uint8_t> values;
+    for (int code : cards)
+        values.push_back(static_cast<std::uint8_t>(card_value(code)));
+    Coup fromCards;
+    fromCards.cards = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(deal_coup_from(cards.data(), values.data(), fromCards), dealt);
+    EXPECT_EQ(fromCards.cards, c.cards);
+    EXPECT_EQ(fromCards.ptotal, c.ptotal);
+    EXPECT_EQ(fromCards.btotal, c.btotal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
