@@ -55,8 +55,8 @@ private:
 };
 
 #if defined(__SSE2__)
-// Moves the 64 bytes after `at` one byte towards it, 16 or 32 at a time (each load before the
-// store that overlaps it).
+// Moves the 64 bytes after `at` one byte towards it, 16 at a time (each load before the store
+// that overlaps it).
 inline void move_down_one(std::uint8_t* at)
 {
     for (int chunk = 0; chunk < 64; chunk += 16)
@@ -64,17 +64,31 @@ inline void move_down_one(std::uint8_t* at)
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + chunk + 1)));
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* at)
+// Moves the places of a 64-place list from `rank` + 1 on down one, in 256-bit registers: the list
+// is read and written whole, at the same addresses every time, so a read gets the last write
+// straight from the store queue instead of waiting for it to reach the cache, as a read at
+// another offset would.
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, unsigned rank)
 {
-    for (int chunk = 0; chunk < 64; chunk += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + chunk),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + chunk + 1)));
+    __m256i* const halves = reinterpret_cast<__m256i*>(list);
+    const __m256i low = _mm256_load_si256(halves);
+    const __m256i high = _mm256_load_si256(halves + 1);
+    // Each half one place on, with the next half's first place (or none) at its end.
+    const __m256i lowOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, 1);
+    const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(high, high, 0x81), high, 1);
+    const __m256i lowIndex = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i highIndex = _mm256_add_epi8(lowIndex, _mm256_set1_epi8(32));
+    const __m256i kept = _mm256_set1_epi8(static_cast<char>(rank - 1));  // the last place kept where it is
+    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowIndex, kept)));
+    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highIndex, kept)));
 }
 #endif
 
 // The free places of each 64-place word as the list of their places in the word, in order: the
-// k-th is read, and the ones after it move down one. No select, so no bit deposit: as fast on
-// every processor. Each list has room for a whole move past its end.
+// k-th is read, and the ones after it move down one (`Wide`: in 256-bit registers). No select,
+// so no bit deposit: as fast on every processor. Each list has room for a whole move past its
+// end.
 template <bool Wide>
 class FreeLists {
 public:
@@ -92,7 +106,7 @@ public:
         const int place = list[rank];
 #if defined(__x86_64__) && defined(__GNUC__)
         if constexpr (Wide) {
-            move_down_one_wide(list + rank);
+            move_down_one_wide(list, rank);
             return place;
         }
 #endif
