@@ -55,8 +55,8 @@ private:
 };
 
 #if defined(__SSE2__)
-// Moves the 64 bytes after `at` one byte towards it, 16 or 32 at a time (each load before the
-// store that overlaps it).
+// Moves the 64 bytes after `at` one byte towards it, 16 at a time (each load before the store
+// that overlaps it).
 inline void move_down_one(std::uint8_t* at)
 {
     for (int chunk = 0; chunk < 64; chunk += 16)
@@ -64,17 +64,31 @@ inline void move_down_one(std::uint8_t* at)
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + chunk + 1)));
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* at)
+// Moves the places of a 64-place list from `rank` + 1 on down one, in 256-bit registers: the list
+// is read and written whole, at the same addresses every time, so a read gets the last write
+// straight from the store queue instead of waiting for it to reach the cache, as a read at
+// another offset would.
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, unsigned rank)
 {
-    for (int chunk = 0; chunk < 64; chunk += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + chunk),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + chunk + 1)));
+    __m256i* const halves = reinterpret_cast<__m256i*>(list);
+    const __m256i low = _mm256_load_si256(halves);
+    const __m256i high = _mm256_load_si256(halves + 1);
+    // Each half one place on, with the next half's first place (or none) at its end.
+    const __m256i lowOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, 1);
+    const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(high, high, 0x81), high, 1);
+    const __m256i lowIndex = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i highIndex = _mm256_add_epi8(lowIndex, _mm256_set1_epi8(32));
+    const __m256i kept = _mm256_set1_epi8(static_cast<char>(rank - 1));  // the last place kept where it is
+    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowIndex, kept)));
+    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highIndex, kept)));
 }
 #endif
 
 // The free places of each 64-place word as the list of their places in the word, in order: the
-// k-th is read, and the ones after it move down one. No select, so no bit deposit: as fast on
-// every processor. Each list has room for a whole move past its end.
+// k-th is read, and the ones after it move down one (`Wide`: in 256-bit registers). No select,
+// so no bit deposit: as fast on every processor. Each list has room for a whole move past its
+// end.
 template <bool Wide>
 class FreeLists {
 public:
@@ -92,7 +106,7 @@ public:
         const int place = list[rank];
 #if defined(__x86_64__) && defined(__GNUC__)
         if constexpr (Wide) {
-            move_down_one_wide(list + rank);
+            move_down_one_wide(list, rank);
             return place;
         }
 #endif
@@ -149,6 +163,50 @@ private:
     Words words_;
     __m128i upTo_[Vectors];
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The smallest of eight unsigned 16-bit lanes in the low 16 bits, and its lane (the first of
+// equal ones) in the 3 above, on processors with SSE4.1 (checked before use).
+__attribute__((target("sse4.1"))) inline int min_and_lane(__m128i x)
+{
+    return _mm_cvtsi128_si32(_mm_minpos_epu16(x));
+}
+
+// The same for up to 512 places, with the count of places before each word instead, the last
+// word in the first lane: the k-th place is in the word of the smallest k - before that does
+// not go below zero, and that difference is its rank in the word, so the processor's
+// minimum-position instruction finds both at once. An empty word has the count of the next
+// one, which comes first in the lanes and so wins.
+template <class Words>
+class SmallOrderStatistics {
+public:
+    static constexpr int kMaxPlaces = 8 * kWordBits;
+
+    explicit SmallOrderStatistics(int n) : words_(n)
+    {
+        alignas(16) std::uint16_t before[8];
+        for (int lane = 0; lane < 8; ++lane) {
+            const int word = 7 - lane;
+            // A word past the end: always beyond the k-th place, however many are taken.
+            before[lane] = static_cast<std::uint16_t>(word * kWordBits < n ? word * kWordBits : 0x7fff);
+        }
+        before_ = _mm_load_si128(reinterpret_cast<const __m128i*>(before));
+    }
+
+    int take(std::uint32_t k)
+    {
+        const __m128i key = _mm_set1_epi16(static_cast<short>(k));
+        const int found = min_and_lane(_mm_sub_epi16(key, before_));
+        before_ = _mm_add_epi16(before_, _mm_cmpgt_epi16(before_, key));
+        const int word = 7 - (found >> 16);
+        return word * kWordBits + words_.take(word, static_cast<unsigned>(found & 0xffff));
+    }
+
+private:
+    Words words_;
+    __m128i before_;
+};
+#endif
 #else
 // The same without vector instructions: the word of the k-th place is found by counting the
 // places of the words before it.
@@ -245,12 +303,12 @@ struct CallMove {
 // The four passes' cards taken side by side (they do not depend on each other), so one pass's
 // search overlaps the next one's: taken[p][i] is the place of the draws[p][i]-th card not
 // taken yet in pass p.
-template <int Vectors, class Words, class OnMove>
+template <class Statistics, class OnMove>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
     static_assert(ShoeShuffle::kPasses == 4);
-    OrderStatistics<Vectors, Words> first(n), second(n), third(n), back(n);
+    Statistics first(n), second(n), third(n), back(n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i]));
         onMove();
@@ -263,27 +321,35 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     }
 }
 
-template <class Words, class OnMove>
+// `Small`: up to 512 places by SmallOrderStatistics, on processors with SSE4.1.
+template <class Words, bool Small, class OnMove>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Small)
+        if (n <= SmallOrderStatistics<Words>::kMaxPlaces) {
+            take_passes<SmallOrderStatistics<Words>>(draws, taken, n, onMove);
+            return;
+        }
+#endif
     const int vectors = (n + 8 * kWordBits - 1) / (8 * kWordBits);
     if (vectors <= 1)
-        take_passes<1, Words>(draws, taken, n, onMove);
+        take_passes<OrderStatistics<1, Words>>(draws, taken, n, onMove);
     else if (vectors == 2)
-        take_passes<2, Words>(draws, taken, n, onMove);
+        take_passes<OrderStatistics<2, Words>>(draws, taken, n, onMove);
     else
-        take_passes<3, Words>(draws, taken, n, onMove);
+        take_passes<OrderStatistics<3, Words>>(draws, taken, n, onMove);
 }
 
-template <class Words>
+template <class Words, bool Small = false>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, const std::function<void()>& onMove)
 {
     if (onMove)
-        take_passes<Words>(draws, taken, n, CallMove{onMove});
+        take_passes<Words, Small>(draws, taken, n, CallMove{onMove});
     else
-        take_passes<Words>(draws, taken, n, NoMove{});
+        take_passes<Words, Small>(draws, taken, n, NoMove{});
 }
 
 }  // namespace
@@ -326,16 +392,17 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
 namespace {
 #if defined(__x86_64__) && defined(__GNUC__)
 // The cards taken with 256-bit vector instructions (fewer of them in the loops above), on
-// processors that have them, and with the bit deposit where it is fast.
+// processors that have them (and so SSE4.1): up to 512 places by SmallOrderStatistics, and with
+// the bit deposit where it is fast.
 __attribute__((target("avx2"), flatten)) void take_cards_wide(
     const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int count, bool deposit,
     const std::function<void()>& onMove)
 {
     if (deposit)
-        take_passes<FreeBits<DepositSelect>>(draws, taken, count, onMove);
+        take_passes<FreeBits<DepositSelect>, true>(draws, taken, count, onMove);
     else
-        take_passes<FreeLists<true>>(draws, taken, count, onMove);
+        take_passes<FreeLists<true>, true>(draws, taken, count, onMove);
 }
 #endif
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <random>
+#include <string_view>
 #include <vector>
 
 // The shuffle's generator, its index draw and the shoes it gives, card for card.
@@ -126,7 +128,7 @@ TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
     // Every place each pass takes shows in the order: shoes of every size of vector, full words
     // and a part word, from random seeds.
     std::mt19937 seeds(34);
-    for (const int cards : {6, 64, 65, 300, 416, 512, 520, 1100, ShoeShuffle::kMaxCards})
+    for (const int cards : {6, 64, 65, 300, 416, 448, 449, 511, 512, 513, 520, 1100, ShoeShuffle::kMaxCards})
         for (int i = 0; i < 40; ++i) {
             const std::uint32_t seed = seeds();
             ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest);
@@ -140,6 +142,44 @@ TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
                 << cards << " cards, seed " << seed;
             ASSERT_TRUE(std::equal(third.begin(), third.end(), expected.begin(), expected.end()))
                 << cards << " cards, seed " << seed;
+        }
+}
+
+TEST(ShoeShuffle, EveryInstructionsAgreeOnIndicesThatEmptyWholeWords)
+{
+    // Indices that take the places from one end or both empty whole 64-place words early, so
+    // the search meets empty words beside full ones; always the first gives every pass, and the
+    // order, unchanged.
+    struct Source {
+        const char* name;
+        std::uint32_t (*below)(std::uint32_t n, int draw);
+    };
+    const Source sources[] = {
+        {"first", [](std::uint32_t, int) { return 0u; }},
+        {"last", [](std::uint32_t n, int) { return n - 1; }},
+        {"first and last in turn", [](std::uint32_t n, int draw) { return draw % 2 == 0 ? 0u : n - 1; }},
+        {"middle", [](std::uint32_t n, int) { return n / 2; }},
+        {"64 from the end", [](std::uint32_t n, int) { return n > 64 ? n - 65 : 0u; }},
+    };
+    for (const Source& source : sources)
+        for (const int cards : {1, 64, 65, 416, 448, 511, 512, 513, 1100}) {
+            SCOPED_TRACE(testing::Message() << source.name << ", " << cards << " cards");
+            std::vector<std::vector<std::uint16_t>> orders;
+            for (const auto instructions :
+                 {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
+                  ShoeShuffle::Instructions::Portable}) {
+                ShoeShuffle shuffle(instructions);
+                int draw = 0;
+                const auto order = shuffle.order(cards, [&](std::uint32_t n) { return source.below(n, draw++); });
+                orders.emplace_back(order.begin(), order.end());
+            }
+            EXPECT_EQ(orders[1], orders[0]);
+            EXPECT_EQ(orders[2], orders[0]);
+            if (std::string_view(source.name) == "first") {
+                std::vector<std::uint16_t> unchanged(static_cast<std::size_t>(cards));
+                std::iota(unchanged.begin(), unchanged.end(), std::uint16_t{0});
+                EXPECT_EQ(orders[0], unchanged);
+            }
         }
 }
 
