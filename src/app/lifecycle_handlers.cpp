@@ -45,6 +45,7 @@ void TForm1::FormShow()
     trace(QStringLiteral("폼쇼-카드덮기소스진행"));
     processMessages();
 
+    loadShoesToCheck();
     // A saved game that cannot be restored is reported; the table still opens.
     const bool newGame = desktop.askYesNo(kGameModeQuestion) == Desktop::Answer::Yes;
     gameModeChosen_ = true;

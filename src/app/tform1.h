@@ -91,6 +91,8 @@ public:
     void remove_screenClick();  // Ctrl+F8: clears the table, records and shoe, then restores
     // A continued game keeps the service's shoe only when the service holds it as saved.
     void continueServedShoe();
+    // The shoes a game left before checking them, checked after the next new shoe.
+    void loadShoesToCheck();
 
     // ---- Global hotkeys (app/hotkeys_handlers.cpp) ---------------------------------------------------
     // The main window's message hook: WM_HOTKEY runs HotKeyPressed, then every message goes on
@@ -352,9 +354,12 @@ private:
         qint32 cut;
         QString shown;
     };
+    bool waitsForCheck(qint32 number) const;
+    void waitForCheck(const RetiredShoe& shoe);
+    void keepShoesToCheck();
     void checkRevealedShoe(const RetiredShoe& shoe);
     void noteShoeCheck(const QString& line);
-    // Shoes over and not yet revealed, checked after the next new shoe.
+    // Shoes over and not yet revealed, checked after the next new shoe; kept in the game folder.
     std::vector<RetiredShoe> retired_;
     // The bankroll the service answered for the coup being credited.
     std::optional<qint32> servedBankroll_;

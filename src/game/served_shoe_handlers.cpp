@@ -14,6 +14,7 @@
 #include "storage/file_io.h"
 #include "storage/game_files.h"
 #include "storage/ini_file.h"
+#include "storage/list_file.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -316,11 +317,9 @@ void TForm1::retireServedShoe()
             shoe.number = 0;  // a state file that cannot be read names no shoe to check
         }
     }
-    const bool known = std::any_of(retired_.begin(), retired_.end(),
-                                   [&](const RetiredShoe& each) { return each.number == shoe.number; });
     // A shoe abandoned before its cut showed no card: the service keeps nothing of it to reveal.
-    if (shoe.number > 0 && shoe.cut >= 0 && !known)
-        retired_.push_back(shoe);
+    if (shoe.number > 0 && shoe.cut >= 0)
+        waitForCheck(shoe);
     state.servedShoe = 0;
     state.servedCoups = 0;
     state.servedLeft = 0;
@@ -329,9 +328,67 @@ void TForm1::retireServedShoe()
     state.servedShown.clear();
 }
 
+bool TForm1::waitsForCheck(qint32 number) const
+{
+    return std::any_of(retired_.begin(), retired_.end(),
+                       [&](const RetiredShoe& each) { return each.number == number; });
+}
+
+void TForm1::waitForCheck(const RetiredShoe& shoe)
+{
+    if (waitsForCheck(shoe.number))
+        return;
+    retired_.push_back(shoe);
+    keepShoesToCheck();
+}
+
+// The shoes waiting for their check are kept in the game folder, so a game left before the next
+// new shoe checks them at its next start.
+void TForm1::keepShoesToCheck()
+{
+    QStringList lines;
+    for (const RetiredShoe& shoe : retired_)
+        lines
+            << QStringLiteral("%1 %2 %3 %4").arg(shoe.number).arg(shoe.commit).arg(shoe.cut).arg(shoe.shown).trimmed();
+    try {
+        if (lines.isEmpty())
+            removeGameFile(game_files::kShoesToCheckFile);
+        else
+            writeGameFile(game_files::kShoesToCheckFile, list_file::bytes(lines));
+    } catch (const TovixError& error) {
+        log(error.message());  // the check still runs in this session
+    }
+}
+
+void TForm1::loadShoesToCheck()
+{
+    std::optional<QStringList> lines;
+    try {
+        lines = list_file::read(gameFile(game_files::kShoesToCheckFile));
+    } catch (const TovixError& error) {
+        log(error.message());
+    }
+    for (const QString& line : lines.value_or(QStringList{})) {
+        const QStringList parts = line.split(u' ');
+        bool numbered = false;
+        bool cutRead = false;
+        const qint32 number = parts.value(0).toInt(&numbered);
+        const qint32 cut = parts.value(2).toInt(&cutRead);
+        // A line that names no shoe, as a hand-edited file may hold, is passed over.
+        if (parts.size() < 3 || !numbered || number <= 0 || !cutRead || cut < 0)
+            continue;
+        if (!waitsForCheck(number))
+            retired_.push_back({number, parts[1], cut, parts.mid(3).join(u' ')});
+    }
+}
+
 void TForm1::revealRetiredShoes()
 {
-    for (const RetiredShoe& shoe : std::exchange(retired_, {}))
+    if (retired_.empty())
+        return;
+    const std::vector<RetiredShoe> shoes = std::exchange(retired_, {});
+    keepShoesToCheck();
+    for (const RetiredShoe& shoe : shoes)
         checkRevealedShoe(shoe);
 }
 

@@ -18,6 +18,8 @@ inline const QString kStateFile = QStringLiteral("fdeffexg.ini");
 inline const QString kStateSection = QStringLiteral("qmgets1");
 inline const QString kSnapshotFile = QStringLiteral("picall.ini");
 inline const QString kSnapshotSection = QStringLiteral("pic");
+// The service's shoes over and not yet checked, a line each: number, commitment, cut, cards shown.
+inline const QString kShoesToCheckFile = QStringLiteral("shoes-to-check.txt");
 // The developer marker: its presence switches on super speed and shows the developer controls.
 inline const QString kDeveloperMarker = QStringLiteral("1.txt");
 

@@ -9,6 +9,7 @@
 #include "table_fixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -170,6 +171,34 @@ TEST_F(ServedShoe, EachShoeIsCheckedOnceTheServiceRevealsIt)
     TForm1 next(desktop, form.gameFolder());
     next.openfClick();
     EXPECT_EQ(next.training.shoeChecks, QStringList{form.training.shoeChecks.first()});
+}
+
+TEST_F(ServedShoe, AShoeLeftBeforeItsCheckIsCheckedAfterTheNextStartsFirstNewShoe)
+{
+    startShoe();
+    playCoup();
+    form.remove_screenClick();  // Ctrl+F8 abandons the shoe, and the game is left at once
+    ASSERT_EQ(asked("/shoe_reveal.php"), 0);
+    // A line a hand may have added names no shoe and is passed over.
+    const QString waiting = form.gameFile(QStringLiteral("shoes-to-check.txt"));
+    QStringList lines = list_file::read(waiting).value_or(QStringList{});
+    ASSERT_EQ(lines.size(), 1);
+    list_file::write(waiting, lines << QStringLiteral("not a shoe"));
+
+    TForm1 next(desktop, form.gameFolder());
+    next.Form2 = std::make_unique<Member>();
+    next.answerMemberRequest = dealer.answerer();
+    next.state.home_url = s.home_url;
+    next.state.myurl = s.myurl;
+    next.state.mycash = dealer.bankroll;
+    next.loadShoesToCheck();
+    next.Button1Click();  // the next deal: a new shoe, then the check of the one left
+    EXPECT_EQ(asked("/shoe_new.php"), 2);
+    ASSERT_EQ(asked("/shoe_reveal.php"), 1);
+    ASSERT_EQ(next.training.shoeChecks.size(), 1);
+    EXPECT_TRUE(next.training.shoeChecks.first().startsWith(QStringLiteral("슈 1 검증됨")))
+        << next.training.shoeChecks.first().toStdString();
+    EXPECT_FALSE(QFile::exists(waiting)) << "a checked shoe is not checked again";
 }
 
 TEST_F(ServedShoe, AContinuedGameKeepsTheServicesShoeOnlyAsItWasSaved)
