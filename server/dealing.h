@@ -16,6 +16,9 @@ namespace tovix_service {
 
 // The slider's positions: 0..kCutPositions - 1.
 inline constexpr int kCutPositions = 501;
+// A member's newest shoes kept for their reveal; older ones go, so a member making shoes in a
+// loop holds no more than these (each about 2 KB), whatever coup_days says.
+inline constexpr int kShoesKept = 200;
 
 struct ShoeRecord {
     std::int64_t number = 0;  // per member, from 1, increasing

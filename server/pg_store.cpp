@@ -583,8 +583,8 @@ Refusal PgStore::addShoe(const std::string& id, ShoeRecord& shoe)
         const auto newest = newest_shoe(db, id);
         shoe.number = newest ? newest->number + 1 : 1;
         // A shoe never cut showed no card: nothing of it is left to check.
-        db.exec("DELETE FROM shoes WHERE member = $1 AND cut < 0", {id});
-        db.exec(
+        db.queue("DELETE FROM shoes WHERE member = $1 AND (cut < 0 OR number <= $2)", {id, shoe.number - kShoesKept});
+        db.queue(
             "INSERT INTO shoes(member, number, card_order, salt, commitment, cut, usable, next_card, coups, "
             "created_at) "
             "VALUES ($1, $2, $3, $4, $5, -1, 0, 0, 0, $6)",

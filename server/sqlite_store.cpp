@@ -443,7 +443,10 @@ Refusal SqliteStore::addShoe(const std::string& id, ShoeRecord& shoe)
         const auto newest = newest_shoe(db, id);
         shoe.number = newest ? newest->number + 1 : 1;
         // A shoe never cut showed no card: nothing of it is left to check.
-        prepared(db, "DELETE FROM shoes WHERE member = ?1 AND cut < 0").bind(1, id).step();
+        prepared(db, "DELETE FROM shoes WHERE member = ?1 AND (cut < 0 OR number <= ?2)")
+            .bind(1, id)
+            .bind(2, shoe.number - kShoesKept)
+            .step();
         prepared(db,
                  "INSERT INTO shoes(member, number, card_order, salt, commitment, cut, usable, next_card, coups, "
                  "created_at) VALUES (?1, ?2, ?3, ?4, ?5, -1, 0, 0, 0, ?6)")

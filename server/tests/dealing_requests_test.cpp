@@ -2,6 +2,7 @@
 // service on loopback, on SQLite and on PostgreSQL, with clients that retry, lie, and a service
 // killed in the middle of play.
 #include "contract.h"
+#include "dealing.h"
 #include "game/payout.h"
 #include "service_process.h"
 
@@ -434,6 +435,23 @@ TEST_F(DealingRecordOfNoDays, OldCoupsAreRemovedAndTheShoeGoesOn)
     EXPECT_EQ(table->ask("/shoe_reveal.php", {{"shoe", std::to_string(shoe.number)}}), words::kNotRevealed)
         << "the old shoe is gone";
     table->play(newer, 1, {0, 1000}, bankroll);
+    EXPECT_EQ(table->gameCoins(), bankroll);
+}
+
+TEST_F(Dealing, AMemberMakingShoesInALoopKeepsOnlyTheNewestForTheirReveal)
+{
+    const SeenShoe first = table->newShoe(100);
+    SeenShoe newest = first;
+    for (int made = 1; made < tovix_service::kShoesKept + 3; ++made)
+        newest = table->newShoe(100);
+    ASSERT_EQ(newest.number, first.number + tovix_service::kShoesKept + 2);
+    for (std::int64_t gone : {first.number, first.number + 2})
+        EXPECT_EQ(table->ask("/shoe_reveal.php", {{"shoe", std::to_string(gone)}}), words::kNotRevealed) << gone;
+    // The oldest one kept is revealed as it was committed.
+    const std::string kept = table->ask("/shoe_reveal.php", {{"shoe", std::to_string(first.number + 3)}});
+    EXPECT_EQ(kept.rfind("ok\n", 0), 0u) << kept;
+    std::int64_t bankroll = 1000000;
+    table->play(newest, 1, {0, 1000}, bankroll);
     EXPECT_EQ(table->gameCoins(), bankroll);
 }
 
