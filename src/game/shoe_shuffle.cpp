@@ -423,7 +423,7 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 #endif
 }
 
-std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, const std::function<void()>& onMove)
+void ShoeShuffle::drawAll(int count, Mt19937Block& rng)
 {
     if (count < 0 || count > kMaxCards)
         throw std::invalid_argument("ShoeShuffle: too many cards");
@@ -433,6 +433,11 @@ std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, 
             draws_[pass][0] = 0;
         drawIndices(draws_[pass], returnPass && count > 0 ? 1 : 0, count, rng);
     }
+}
+
+std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, const std::function<void()>& onMove)
+{
+    drawAll(count, rng);
     return layOut(count, onMove);
 }
 
@@ -454,8 +459,7 @@ std::span<const std::uint16_t> ShoeShuffle::order(int count, const std::function
 std::span<const std::uint16_t> ShoeShuffle::layOut(int count, const std::function<void()>& onMove)
 {
     takeCards(count, onMove);
-    // Each pass lays out the cards of the one before it in the order it took them.
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-        order_[i] = taken_[0][taken_[1][taken_[2][taken_[3][i]]]];
+    auto keep = [this](std::size_t i, std::uint16_t card) { order_[i] = card; };
+    compose(count, keep);
     return std::span<const std::uint16_t>(order_).first(static_cast<std::size_t>(count));
 }

@@ -34,15 +34,34 @@ public:
     // 0..n-1 for its n (a cryptographic source, say): the same indices give the same order.
     std::span<const std::uint16_t> order(int count, const std::function<std::uint32_t(std::uint32_t)>& below,
                                          const std::function<void()>& onMove = {});
+    // The same shuffle as the first `order`, with place(i, card) called for each place i in
+    // turn and the index of its card in the unshuffled shoe, instead of the order kept: the
+    // simulator lays its cards out straight from the passes.
+    template <class Place>
+    void layOut(int count, Mt19937Block& rng, Place&& place)
+    {
+        drawAll(count, rng);
+        takeCards(count, {});
+        compose(count, place);
+    }
 
 private:
     using Indices = std::array<std::uint32_t, kMaxCards>;
     using Places = std::array<std::uint16_t, kMaxCards>;
 
+    // The indices of all four passes. Throws std::invalid_argument for a count above kMaxCards.
+    void drawAll(int count, Mt19937Block& rng);
     void drawIndices(Indices& draws, int first, int count, Mt19937Block& rng);
     void takeCards(int count, const std::function<void()>& onMove);
     // The order from the indices drawn for all four passes.
     std::span<const std::uint16_t> layOut(int count, const std::function<void()>& onMove);
+    // Each pass lays out the cards of the one before it in the order it took them.
+    template <class Place>
+    void compose(int count, Place& place) const
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            place(i, taken_[0][taken_[1][taken_[2][taken_[3][i]]]]);
+    }
 
     Instructions instructions_;
     std::array<Indices, kPasses> draws_{};

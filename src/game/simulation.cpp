@@ -125,17 +125,16 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
 
 void SimulatedShoe::open()
 {
-    const auto order = shuffle_->order(static_cast<int>(unshuffled_.size()), rng_);
-    cards_.resize(order.size());
+    cards_.resize(unshuffled_.size());
     // Through local pointers: the byte writes could otherwise alias every vector's own pointers.
     const int* const codes = unshuffled_.data();
     const std::uint8_t* const codeValues = unshuffledValues_.data();
     int* const cards = cards_.data();
     std::uint8_t* const values = values_.data();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        cards[i] = codes[order[i]];
-        values[i] = codeValues[order[i]];
-    }
+    shuffle_->layOut(static_cast<int>(unshuffled_.size()), rng_, [=](std::size_t i, std::uint16_t card) {
+        cards[i] = codes[card];
+        values[i] = codeValues[card];
+    });
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;

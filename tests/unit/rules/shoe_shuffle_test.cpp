@@ -145,6 +145,35 @@ TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
         }
 }
 
+TEST(ShoeShuffle, LaysOutPlaceByPlaceTheOrderOfRandomShoes)
+{
+    // Laid out straight, each place gets the card of the kept order, in turn, with each of the
+    // instructions, and the generator is left where the kept order leaves it.
+    std::mt19937 seeds(35);
+    for (const auto instructions : {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
+                                    ShoeShuffle::Instructions::Portable})
+        for (const int cards : {0, 1, 6, 65, 416, 512, 513, 1100, ShoeShuffle::kMaxCards})
+            for (int i = 0; i < 10; ++i) {
+                const std::uint32_t seed = seeds();
+                SCOPED_TRACE(testing::Message() << "instructions " << static_cast<int>(instructions) << ", " << cards
+                                                << " cards, seed " << seed);
+                ShoeShuffle kept(instructions), straight(instructions);
+                Mt19937Block a(seed), b(seed);
+                const auto order = kept.order(cards, a);
+                std::vector<std::uint16_t> laidOut;
+                straight.layOut(cards, b, [&](std::size_t place, std::uint16_t card) {
+                    ASSERT_EQ(place, laidOut.size());
+                    laidOut.push_back(card);
+                });
+                ASSERT_EQ(laidOut, std::vector<std::uint16_t>(order.begin(), order.end()));
+                ASSERT_EQ(a(), b());
+            }
+    ShoeShuffle shuffle;
+    Mt19937Block rng(1);
+    EXPECT_THROW(shuffle.layOut(ShoeShuffle::kMaxCards + 1, rng, [](std::size_t, std::uint16_t) {}),
+                 std::invalid_argument);
+}
+
 TEST(ShoeShuffle, EveryInstructionsAgreeOnIndicesThatEmptyWholeWords)
 {
     // Indices that take the places from one end or both empty whole 64-place words early, so
