@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -222,7 +223,7 @@ PgResult PgConnection::runSimple(const std::string& sql)
     throwFailure(failure);
 }
 
-std::string PgConnection::send(const PgStatement& statement, bool prepareNow)
+void PgConnection::send(const PgStatement& statement, const std::string& name, bool prepareNow)
 {
     const Values v = values_of(statement.params);
     const int count = int(v.values.size());
@@ -231,18 +232,16 @@ std::string PgConnection::send(const PgStatement& statement, bool prepareNow)
         abandoned_ = true;
         return PgError(std::string("database: ") + PQerrorMessage(conn_), "", true);
     };
-    if (!prepare_) {
+    if (name.empty()) {
         if (!PQsendQueryParams(conn_, statement.sql.c_str(), count, nullptr, v.values.data(), v.lengths.data(),
                                v.formats.data(), 0))
             throw sendFailed();
-        return "";
+        return;
     }
-    const std::string name = statement_name(statement.sql);
     if (prepareNow && !PQsendPrepare(conn_, name.c_str(), statement.sql.c_str(), count, nullptr))
         throw sendFailed();
     if (!PQsendQueryPrepared(conn_, name.c_str(), count, v.values.data(), v.lengths.data(), v.formats.data(), 0))
         throw sendFailed();
-    return prepareNow ? name : "";
 }
 
 std::optional<PgResult> PgConnection::readCommand()
@@ -277,9 +276,13 @@ std::vector<PgResult> PgConnection::runPipeline(std::vector<PgStatement> wanted)
     std::vector<std::string> preparing;
     std::unordered_set<std::string> preparedHere;  // a text twice in one pipeline is prepared once
     for (const PgStatement& statement : statements) {
-        const bool prepareNow = prepare_ && !prepared_.count(statement.sql) &&
-                                preparedHere.insert(statement.sql).second;
-        preparing.push_back(send(statement, prepareNow));
+        const auto known = prepared_.find(statement.sql);
+        const bool prepareNow = prepare_ && known == prepared_.end() && preparedHere.insert(statement.sql).second;
+        const std::string name = !prepare_                  ? std::string()
+                                 : known != prepared_.end() ? known->second
+                                                            : statement_name(statement.sql);
+        send(statement, name, prepareNow);
+        preparing.push_back(prepareNow ? name : std::string());
     }
     if (!PQpipelineSync(conn_)) {
         abandoned_ = true;
@@ -299,7 +302,7 @@ std::vector<PgResult> PgConnection::runPipeline(std::vector<PgStatement> wanted)
             // Already there (a pooler's connection another host prepared it on): the same text,
             // since the name comes from it.
             if (prepared && (prepared->status() == PGRES_COMMAND_OK || sql_state(*prepared) == "42P05"))
-                prepared_.insert(statements[i].sql);
+                prepared_.emplace(statements[i].sql, preparing[i]);
             keepFailure(prepared);
         }
         const std::optional<PgResult> result = readCommand();

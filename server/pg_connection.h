@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -114,9 +114,9 @@ private:
     std::vector<PgResult> runPipeline(std::vector<PgStatement> wanted);
     // Several statements in one message, by the simple protocol.
     PgResult runSimple(const std::string& sql);
-    // Sends one statement of a pipeline, with its preparation first when `prepareNow`; the name
-    // of the statement being prepared, or "" when none is.
-    std::string send(const PgStatement& statement, bool prepareNow);
+    // Sends one statement of a pipeline: under `name`, with its preparation first when
+    // `prepareNow`, or unprepared when `name` is empty.
+    void send(const PgStatement& statement, const std::string& name, bool prepareNow);
     // The last result of one command of the pipeline, read up to the null that ends them.
     std::optional<PgResult> readCommand();
     // Reads the pipeline's sync and leaves pipeline mode.
@@ -128,7 +128,7 @@ private:
     bool prepare_;
     bool abandoned_ = false;
     std::vector<PgStatement> queued_;
-    std::unordered_set<std::string> prepared_;  // the texts of the statements prepared here
+    std::unordered_map<std::string, std::string> prepared_;  // statement text → its name here
 };
 
 }  // namespace tovix_service

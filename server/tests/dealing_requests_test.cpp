@@ -210,6 +210,19 @@ protected:
         ASSERT_EQ(table->ask("/member_c.php"), "0\n");
         ASSERT_EQ(table->gameCoins(), target);
     }
+    // The recharge asked at once from `clients` addresses: their answers.
+    std::vector<std::string> rechargesAtOnce(int clients) const
+    {
+        std::vector<std::thread> askers;
+        std::vector<std::string> answers(std::size_t(clients), "");
+        for (int i = 0; i < clients; ++i)
+            askers.emplace_back([&, i] {
+                answers[std::size_t(i)] = table->ask("/recharge.php", {}, "127.0.0." + std::to_string(i + 1));
+            });
+        for (auto& asker : askers)
+            asker.join();
+        return answers;
+    }
     int coupLines() const
     {
         const std::string text = coupsOnRecord();
@@ -371,13 +384,7 @@ TEST_F(Dealing, ACoupIsTableActivityAndTheRechargeComesOncePerInterval)
     if (HasFatalFailure())
         return;
     const std::int64_t held = table->gameCoins();
-    std::vector<std::thread> askers;
-    std::vector<std::string> answers(6);
-    for (int i = 0; i < 6; ++i)
-        askers.emplace_back(
-            [&, i] { answers[std::size_t(i)] = table->ask("/recharge.php", {}, "127.0.0." + std::to_string(i + 1)); });
-    for (auto& asker : askers)
-        asker.join();
+    const std::vector<std::string> answers = rechargesAtOnce(6);
     for (const std::string& answer : answers)
         EXPECT_EQ(answer, words::kRechargeTooSoon);
     EXPECT_EQ(table->gameCoins(), held);
@@ -400,13 +407,7 @@ TEST_F(DealingWithoutRechargeHours, TheLocalServiceRechargesWheneverTheCoinsRunO
     spendDownTo(0);
     if (HasFatalFailure())
         return;
-    std::vector<std::thread> askers;
-    std::vector<std::string> answers(6);
-    for (int i = 0; i < 6; ++i)
-        askers.emplace_back(
-            [&, i] { answers[std::size_t(i)] = table->ask("/recharge.php", {}, "127.0.0." + std::to_string(i + 1)); });
-    for (auto& asker : askers)
-        asker.join();
+    const std::vector<std::string> answers = rechargesAtOnce(6);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "ok\nbankroll=1000000\n"), 1);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), words::kRechargeRefused), 5);
     EXPECT_EQ(table->gameCoins(), 1000000);

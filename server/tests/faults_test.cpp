@@ -82,6 +82,17 @@ std::string transfer_target(const Account& from, const Account& to, std::int64_t
 }
 
 // A definite answer: done ("ok"), refused by a rule, or a failure word with a failure status.
+// Makes the primary wait for its standby "standby1" at every commit, and waits until it does. Set
+// on the primary only once the standby is made, so the standby never has it: promoted, it would
+// wait for a standby of its own at every commit.
+void make_synchronous(const PgReader& onPrimary)
+{
+    onPrimary.text("ALTER SYSTEM SET synchronous_standby_names = 'standby1'");
+    onPrimary.text("SELECT pg_reload_conf()");
+    for (int i = 0; i < 100 && onPrimary.text("SELECT sync_state FROM pg_stat_replication") != "sync"; ++i)
+        std::this_thread::sleep_for(100ms);
+}
+
 bool definite(const Reply& reply)
 {
     return reply.status == 200 || ((reply.status == 500 || reply.status == 503) && reply.body == "error");
@@ -312,13 +323,8 @@ TEST(Failover, ToASynchronousStandbyKeepsEveryOk)
     const std::string created = primary.newDatabase();
     const std::string database = created.substr(created.rfind('/') + 1);
     PgCluster standby(primary, "standby1");
-    // Set on the primary only once the standby is made, so the standby never has it: promoted, it
-    // would wait for a standby of its own at every commit.
     const PgReader onPrimary(primary.uri("postgres"));
-    onPrimary.text("ALTER SYSTEM SET synchronous_standby_names = 'standby1'");
-    onPrimary.text("SELECT pg_reload_conf()");
-    for (int i = 0; i < 100 && onPrimary.text("SELECT sync_state FROM pg_stat_replication") != "sync"; ++i)
-        std::this_thread::sleep_for(100ms);
+    make_synchronous(onPrimary);
     ASSERT_EQ(onPrimary.text("SELECT sync_state FROM pg_stat_replication"), "sync");
 
     const std::string both = "postgresql://postgres@127.0.0.1:" + std::to_string(primary.port()) +
@@ -374,10 +380,7 @@ TEST(Failover, ACommitTheStandbyNeverConfirmedIsNeverOk)
     const std::string database = primary.newDatabase();
     PgCluster standby(primary, "standby1");
     const PgReader onPrimary(primary.uri("postgres"));
-    onPrimary.text("ALTER SYSTEM SET synchronous_standby_names = 'standby1'");
-    onPrimary.text("SELECT pg_reload_conf()");
-    for (int i = 0; i < 100 && onPrimary.text("SELECT sync_state FROM pg_stat_replication") != "sync"; ++i)
-        std::this_thread::sleep_for(100ms);
+    make_synchronous(onPrimary);
     ASSERT_EQ(onPrimary.text("SELECT sync_state FROM pg_stat_replication"), "sync");
     TempFolder folder;
     init_data(folder.path(), "", database);

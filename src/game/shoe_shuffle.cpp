@@ -423,16 +423,21 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 #endif
 }
 
-void ShoeShuffle::drawAll(int count, Mt19937Block& rng)
+int ShoeShuffle::startPass(std::size_t pass, int count)
 {
     if (count < 0 || count > kMaxCards)
         throw std::invalid_argument("ShoeShuffle: too many cards");
-    for (std::size_t pass = 0; pass < kPasses; ++pass) {
-        const bool returnPass = pass == kPasses - 1;
-        if (returnPass && count > 0)
-            draws_[pass][0] = 0;
-        drawIndices(draws_[pass], returnPass && count > 0 ? 1 : 0, count, rng);
-    }
+    // The return pass takes its first card without a draw.
+    if (pass != kPasses - 1 || count == 0)
+        return 0;
+    draws_[pass][0] = 0;
+    return 1;
+}
+
+void ShoeShuffle::drawAll(int count, Mt19937Block& rng)
+{
+    for (std::size_t pass = 0; pass < kPasses; ++pass)
+        drawIndices(draws_[pass], startPass(pass, count), count, rng);
 }
 
 std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, const std::function<void()>& onMove)
@@ -444,15 +449,9 @@ std::span<const std::uint16_t> ShoeShuffle::order(int count, Mt19937Block& rng, 
 std::span<const std::uint16_t> ShoeShuffle::order(int count, const std::function<std::uint32_t(std::uint32_t)>& below,
                                                   const std::function<void()>& onMove)
 {
-    if (count < 0 || count > kMaxCards)
-        throw std::invalid_argument("ShoeShuffle: too many cards");
-    for (std::size_t pass = 0; pass < kPasses; ++pass) {
-        const bool returnPass = pass == kPasses - 1;
-        if (returnPass && count > 0)
-            draws_[pass][0] = 0;
-        for (int i = returnPass && count > 0 ? 1 : 0; i < count; ++i)
+    for (std::size_t pass = 0; pass < kPasses; ++pass)
+        for (int i = startPass(pass, count); i < count; ++i)
             draws_[pass][static_cast<std::size_t>(i)] = below(static_cast<std::uint32_t>(count - i));
-    }
     return layOut(count, onMove);
 }
 

@@ -49,7 +49,10 @@ private:
     using Indices = std::array<std::uint32_t, kMaxCards>;
     using Places = std::array<std::uint16_t, kMaxCards>;
 
-    // The indices of all four passes. Throws std::invalid_argument for a count above kMaxCards.
+    // The first index `pass` draws, after setting the ones it takes without a draw. Throws
+    // std::invalid_argument for a count above kMaxCards.
+    int startPass(std::size_t pass, int count);
+    // The indices of all four passes.
     void drawAll(int count, Mt19937Block& rng);
     void drawIndices(Indices& draws, int first, int count, Mt19937Block& rng);
     void takeCards(int count, const std::function<void()>& onMove);
