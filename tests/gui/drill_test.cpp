@@ -163,20 +163,8 @@ TEST_F(DrillTab, ADamagedProgressFileIsKeptAsideAndTheDrillStartsAgain)
 // Calls during play: the round cycle of the real window, ticked by the test.
 class CallsDuringPlay : public DrillTab {
 protected:
+    CallsDuringPlay() { tickPaintMs = 20; }
     const CallState& calls() { return program->form.training.calls; }
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
-        QTest::qWait(20);
-    }
-    // Ticks until `condition` holds, at most `ticks` times.
-    bool tickUntil(const std::function<bool()>& condition, int ticks)
-    {
-        for (int i = 0; i < ticks && !condition(); ++i)
-            tick();
-        return condition();
-    }
     bool savedOn()
     {
         const auto text = file_io::read_file(folder.filePath(QStringLiteral("training.ini")), 1 << 20);

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Time for the window to paint between two ticks of the round cycle.
-constexpr int kPaintMs = 30;
 constexpr std::uint32_t kTableSeed = 7;
 // A shoe whose first forty coups hold all four results and a long Banker run.
 constexpr std::uint32_t kRoadsSeed = 41;
@@ -76,22 +74,6 @@ protected:
     bool visible(const QString& name) const { return find(name)->isVisible(); }
 
     Bets placedBets() { return bets_of(state()); }
-
-    // One tick of Timer1, run as its timeout runs it, then time to paint.
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
-        QTest::qWait(kPaintMs);
-    }
-
-    // Ticks until `condition` holds, at most `ticks` times.
-    bool tickUntil(const std::function<bool()>& condition, int ticks)
-    {
-        for (int i = 0; i < ticks && !condition(); ++i)
-            tick();
-        return condition();
-    }
 
     QString countdown() const { return text_of(find(QStringLiteral("cash5"))); }
 

@@ -175,6 +175,21 @@ bool ProgramFixture::activate()
     return wait_until([this] { return QApplication::activeWindow() == &program->window; });
 }
 
+void ProgramFixture::tick()
+{
+    program->form.run(&TForm1::Timer1Timer);
+    program->window.sync();
+    if (tickPaintMs > 0)
+        QTest::qWait(tickPaintMs);
+}
+
+bool ProgramFixture::tickUntil(const std::function<bool()>& condition, int ticks)
+{
+    for (int i = 0; i < ticks && !condition(); ++i)
+        tick();
+    return condition();
+}
+
 MomentCatcher::MomentCatcher(std::function<bool()> condition, std::function<void()> action)
     : condition_(std::move(condition)), action_(std::move(action))
 {

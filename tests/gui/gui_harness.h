@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The one QApplication of the test process.
@@ -95,7 +96,12 @@ protected:
     void holdRoundCycle();
     // Makes the main window the active window, which the round cycle waits for.
     bool activate();
+    // One tick of Timer1, run as its timeout runs it, then tickPaintMs to paint.
+    void tick();
+    // Ticks until `condition` holds, at most `ticks` times.
+    bool tickUntil(const std::function<bool()>& condition, int ticks);
 
+    int tickPaintMs = 30;
     QTemporaryDir folder;
     ScriptedServer service;
     std::unique_ptr<Program> program;

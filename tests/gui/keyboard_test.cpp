@@ -19,6 +19,7 @@ protected:
     Keyboard()
     {
         program->form.seedSource = [] { return 7u; };
+        tickPaintMs = 0;
     }
     // A key as the player presses it: to whatever holds the focus, else to the table, which is
     // the active window as it is for a player at the keyboard (another program of a loaded test
@@ -31,11 +32,6 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &program->window;
         QTest::keyClick(target, Qt::Key(key), modifiers);
         QTest::qWait(20);
-    }
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
     }
     bool visible(const char* name) const { return find(QLatin1String(name))->isVisible(); }
     const DrillState& drill() { return program->form.training.drill; }

@@ -351,19 +351,6 @@ protected:
         const auto* shown = find<QLabel>(name);
         return shown ? shown->text() : QString();
     }
-    // One tick of the round cycle, then time to paint.
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
-        QTest::qWait(30);
-    }
-    bool tickUntil(const std::function<bool()>& condition, int ticks)
-    {
-        for (int i = 0; i < ticks && !condition(); ++i)
-            tick();
-        return condition();
-    }
     // What the first start saw on the table as it left, for the next start.
     QSettings notes() const
     {

@@ -32,18 +32,6 @@ protected:
     // The program's last requests reach the dealer before it goes.
     ~ServedGameplay() override { program.reset(); }
 
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
-        QTest::qWait(kPaintMs);
-    }
-    bool tickUntil(const std::function<bool()>& condition, int ticks)
-    {
-        for (int i = 0; i < ticks && !condition(); ++i)
-            tick();
-        return condition();
-    }
     void playThreeCoups(const std::function<qint32()>& serviceBankroll);
     bool enabled(const char* name) const { return find(QLatin1String(name))->isEnabled(); }
 

@@ -28,6 +28,7 @@ protected:
     TableAidsTest()
     {
         program->form.seedSource = [] { return 11u; };
+        tickPaintMs = 20;
     }
 
     // A new shoe cut, burnt and started, the round held so the test sets its pace, and a
@@ -50,18 +51,6 @@ protected:
         tick();  // the first tick of betting clears the table
     }
 
-    void tick()
-    {
-        program->form.run(&TForm1::Timer1Timer);
-        program->window.sync();
-        QTest::qWait(20);
-    }
-    bool tickUntil(const std::function<bool()>& condition, int ticks)
-    {
-        for (int i = 0; i < ticks && !condition(); ++i)
-            tick();
-        return condition();
-    }
     bool bettingOpen() const { return find(QStringLiteral("Panel2"))->isEnabled(); }
 
     // A click at a point of a widget, with either button.
