@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace tovix_service::sqlite {
 
@@ -88,9 +89,28 @@ private:
 // Runs `sql`, which binds nothing.
 void execute(sqlite3* db, const char* sql);
 
-// From now on the calling thread's statements on `writer` stay prepared between uses.
+// Statements kept prepared on one connection, each made at its first use.
+class KeptStatements {
+public:
+    KeptStatements() = default;
+    ~KeptStatements() { finalizeAll(); }
+    KeptStatements(const KeptStatements&) = delete;
+    KeptStatements& operator=(const KeptStatements&) = delete;
+    sqlite3_stmt* get(sqlite3* db, const std::string& sql);
+    void finalizeAll();
+
+private:
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// From now on the calling thread's statements on `db` stay prepared in `kept`, until the
+// matching `stop_keeping` (calls nest).
+void start_keeping(sqlite3* db, KeptStatements& kept);
+void stop_keeping();
+// The same for good, for the writer's connection on the writer's thread.
 void keep_statements_on(sqlite3* writer);
-// `sql` prepared on `db`: kept for the next use on the writer's connection, else made for once.
+// `sql` prepared on `db`: kept for the next use where the thread keeps `db`'s statements, else
+// made for once.
 Statement prepared(sqlite3* db, const std::string& sql);
 
 // A write transaction that takes the write lock at once; rolled back unless committed.

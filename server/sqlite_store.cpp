@@ -182,6 +182,10 @@ SqliteStore::~SqliteStore()
 
 sqlite3* SqliteStore::open() const
 {
+    // SQLite's count of its memory takes one lock of the whole process at every allocation,
+    // which the pool's connections would queue on. Possible only before SQLite's first use.
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noMemoryCount;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
@@ -205,15 +209,14 @@ struct SqliteStore::Pooled {
     explicit Pooled(sqlite3* connection) : db(connection) {}
     ~Pooled()
     {
-        for (const auto& [sql, statement] : statements)
-            sqlite3_finalize(statement);
+        statements.finalizeAll();
         sqlite3_close_v2(db);
     }
     Pooled(const Pooled&) = delete;
     Pooled& operator=(const Pooled&) = delete;
 
     sqlite3* db;
-    std::unordered_map<const char*, sqlite3_stmt*> statements;
+    KeptStatements statements;
 };
 
 struct SqliteStore::SharedRead {
@@ -297,13 +300,15 @@ SqliteStore::Lease::Lease(SqliteStore& store, Use use) : store_(store), pooled_(
         pooled_ = sharedRead_.pooled;
         onSharedRead_ = true;
         store.renewSharedRead();
-        return;
+    } else {
+        pooled_ = store.take();
     }
-    pooled_ = store.take();
+    start_keeping(pooled_->db, pooled_->statements);
 }
 
 SqliteStore::Lease::~Lease()
 {
+    stop_keeping();
     if (onSharedRead_)
         return;
     store_.giveBack(pooled_);
@@ -314,15 +319,6 @@ SqliteStore::Lease::~Lease()
 sqlite3* SqliteStore::Lease::db() const
 {
     return pooled_->db;
-}
-
-sqlite3_stmt* SqliteStore::Lease::kept(const char* sql)
-{
-    sqlite3_stmt*& statement = pooled_->statements[sql];
-    if (!statement &&
-        sqlite3_prepare_v3(pooled_->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-        fail(pooled_->db, "prepare");
-    return statement;
 }
 
 void SqliteStore::createTables()
@@ -358,7 +354,7 @@ std::optional<Member> SqliteStore::findMember(const std::string& id)
 {
     static const std::string sql = std::string(kMemberColumns) + "WHERE id = ?1";
     Lease lease(*this, Lease::Use::mayShare);
-    Statement statement(lease.db(), lease.kept(sql.c_str()));
+    Statement statement = prepared(lease.db(), sql);
     statement.bind(1, id);
     return read_member(statement);
 }
@@ -367,7 +363,7 @@ std::optional<Member> SqliteStore::findByAddress(const std::string& walletAddres
 {
     static const std::string sql = std::string(kMemberColumns) + "WHERE wallet_address = ?1";
     Lease lease(*this, Lease::Use::mayShare);
-    Statement statement(lease.db(), lease.kept(sql.c_str()));
+    Statement statement = prepared(lease.db(), sql);
     statement.bind(1, walletAddress);
     return read_member(statement);
 }
@@ -492,44 +488,141 @@ Refusal SqliteStore::cutShoe(const std::string& id, std::int64_t number, int cut
     });
 }
 
+namespace {
+
+// What a coup is planned on: the member, the coup when it was already dealt, else the newest shoe.
+struct CoupState {
+    std::optional<Member> member;
+    std::optional<CoupRecord> stored;
+    std::optional<ShoeRecord> newest;
+};
+
+CoupState read_coup_state(sqlite3* db, const std::string& id, std::int64_t shoe, std::int64_t coup)
+{
+    CoupState state;
+    state.member = member_where(db, "WHERE id = ?1", id);
+    if (!state.member)
+        return state;
+    Statement statement = prepared(
+        db, (std::string(kCoupColumns) + "WHERE member = ?1 AND shoe = ?2 AND coup = ?3").c_str());
+    if (statement.bind(1, id).bind(2, shoe).bind(3, coup).step())
+        state.stored = coup_at(statement);
+    else
+        state.newest = newest_shoe(db, id);
+    return state;
+}
+
+CoupPlan plan_from(const CoupState& state, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
+                   const TableLimits& limits, std::int64_t now)
+{
+    if (!state.member) {
+        CoupPlan plan;
+        plan.refusal = Refusal::unknown_member;
+        return plan;
+    }
+    return plan_coup(state.member->balances, state.newest, state.stored, shoe, coup, bets, limits, now);
+}
+
+// Writes a planned new coup; false, having written only what the caller's savepoint undoes, when
+// the member's coins or shoe are no longer what the plan was made from.
+bool write_coup(sqlite3* db, const std::string& id, const CoupState& state, const CoupPlan& plan, std::int64_t now)
+{
+    const ShoeRecord& before = *state.newest;
+    const ShoeRecord& after = plan.shoeAfter;
+    prepared(db,
+             "UPDATE shoes SET next_card = ?1, coups = ?2 WHERE member = ?3 AND number = ?4 AND next_card = ?5 AND "
+             "coups = ?6 AND number = (SELECT max(number) FROM shoes WHERE member = ?3)")
+        .bind(1, std::int64_t{after.next})
+        .bind(2, std::int64_t{after.coups})
+        .bind(3, id)
+        .bind(4, before.number)
+        .bind(5, std::int64_t{before.next})
+        .bind(6, std::int64_t{before.coups})
+        .step();
+    if (sqlite3_changes(db) != 1)
+        return false;
+    const Balances& coins = state.member->balances;
+    prepared(db,
+             "UPDATE members SET game_coins = ?1, staked = ?2 WHERE id = ?3 AND game_coins = ?4 AND wallet_coins = ?5 "
+             "AND staked = ?6")
+        .bind(1, plan.after.game)
+        .bind(2, plan.after.staked)
+        .bind(3, id)
+        .bind(4, coins.game)
+        .bind(5, coins.wallet)
+        .bind(6, coins.staked)
+        .step();
+    if (sqlite3_changes(db) != 1)
+        return false;
+    const CoupRecord& record = plan.record;
+    const CoupTexts texts = coup_texts(record);
+    prepared(db,
+             "INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+        .bind(1, id)
+        .bind(2, record.shoe)
+        .bind(3, std::int64_t{record.coup})
+        .bind(4, texts.cards)
+        .bind(5, texts.bets)
+        .bind(6, texts.returns)
+        .bind(7, record.bankroll)
+        .bind(8, std::int64_t{record.left})
+        .bind(9, now)
+        .step();
+    write_play_time(db, id, "reported_at", now);
+    return true;
+}
+
+// A read transaction on a pooled connection: the reads inside it see one moment of the store.
+class Snapshot {
+public:
+    explicit Snapshot(sqlite3* db) : db_(db) { execute(db, "BEGIN"); }
+    ~Snapshot() { end_read(db_); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+}  // namespace
+
 Refusal SqliteStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
                               const TableLimits& limits, std::int64_t now, CoupRecord& record)
 {
+    // Read and planned away from the single writer, which then only checks that the coins and
+    // the shoe are still what the plan was made from (they are, unless the member's own requests
+    // cross) and writes. A refusal or a repeat is the answer at the moment of the reading.
+    CoupState state;
+    {
+        Lease lease(*this);
+        const Snapshot snapshot(lease.db());
+        state = read_coup_state(lease.db(), id, shoe, coup);
+    }
+    CoupPlan plan = plan_from(state, shoe, coup, bets, limits, now);
+    if (plan.refusal != Refusal::none)
+        return plan.refusal;
+    record = plan.record;
+    if (plan.repeat)
+        return Refusal::none;
+    bool changed = false;
+    const Refusal refusal = write([&](sqlite3* db) {
+        if (write_coup(db, id, state, plan, now))
+            return Refusal::none;
+        changed = true;
+        return Refusal::shoe_state;  // undone by the move's savepoint
+    });
+    if (!changed)
+        return refusal;
+    // Read, planned and written again, this time all on the writer.
     return write([&](sqlite3* db) {
-        const auto member = member_where(db, "WHERE id = ?1", id);
-        if (!member)
-            return Refusal::unknown_member;
-        std::optional<CoupRecord> stored;
-        {
-            Statement statement = prepared(
-                db, (std::string(kCoupColumns) + "WHERE member = ?1 AND shoe = ?2 AND coup = ?3").c_str());
-            if (statement.bind(1, id).bind(2, shoe).bind(3, coup).step())
-                stored = coup_at(statement);
-        }
-        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : newest_shoe(db, id), stored, shoe,
-                                        coup, bets, limits, now);
+        state = read_coup_state(db, id, shoe, coup);
+        plan = plan_from(state, shoe, coup, bets, limits, now);
         if (plan.refusal != Refusal::none)
             return plan.refusal;
         record = plan.record;
-        if (plan.repeat)
-            return Refusal::none;
-        write_shoe_progress(db, id, plan.shoeAfter);
-        const CoupTexts texts = coup_texts(record);
-        prepared(db,
-                 "INSERT INTO coups(member, shoe, coup, cards, bets, returns, bankroll, left_after, at) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-            .bind(1, id)
-            .bind(2, record.shoe)
-            .bind(3, std::int64_t{record.coup})
-            .bind(4, texts.cards)
-            .bind(5, texts.bets)
-            .bind(6, texts.returns)
-            .bind(7, record.bankroll)
-            .bind(8, std::int64_t{record.left})
-            .bind(9, now)
-            .step();
-        write_balances(db, id, plan.after);
-        write_play_time(db, id, "reported_at", now);
+        if (!plan.repeat && !write_coup(db, id, state, plan, now))
+            throw StoreError("a coup's state changed under the writer");
         return Refusal::none;
     });
 }

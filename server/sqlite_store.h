@@ -90,9 +90,8 @@ public:
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
+        // The connection; its statements stay prepared for the next lease while this one lives.
         sqlite3* db() const;
-        // `sql` (a constant) prepared on this connection at its first use and kept for the next.
-        sqlite3_stmt* kept(const char* sql);
 
     private:
         SqliteStore& store_;

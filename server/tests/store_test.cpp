@@ -1,12 +1,15 @@
 // The store on a real SQLite file in a temporary folder, with the time given by the caller.
 #include "sqlite_store.h"
 
+#include "dealing.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tovix_service {
 namespace {
@@ -116,6 +119,62 @@ TEST(SharedRead, SeesAnotherStoresCommitOnceItsAgeHasPassed)
     std::this_thread::sleep_for(age * 2);
     EXPECT_EQ(store.findMember("kim@example.com")->balances.wallet, 100);
     store.endSharedReads();
+}
+
+// A coup is planned on a reading beside the writer, which then writes it only if the member's
+// coins and shoe are still what was read. Here every coup is asked from several threads at once,
+// while coins move from the wallet to the table one by one: each coup is dealt once, every thread
+// is answered with it, and no moved coin is lost under a coup's bankroll.
+TEST(Coups, CrossingRequestsOfOneMemberDealEachCoupOnceAndLoseNoCoin)
+{
+    const StoreFile file;
+    SqliteStore store(file.path());
+    store.createTables();
+    const std::string id = "kim@example.com";
+    constexpr std::int64_t kGame = 1'000'000, kWallet = 300, kNow = 2000;
+    ASSERT_TRUE(store.addMember({id, "hash", "TVX-0001", {kGame, kWallet, 0}, 900}));
+    ShoeRecord shoe = build_shoe(0, kNow);
+    ASSERT_EQ(store.addShoe(id, shoe), Refusal::none);
+    ASSERT_EQ(store.cutShoe(id, shoe.number, 250, shoe), Refusal::none);
+
+    constexpr int kCoups = 30, kAskers = 6;
+    const CoupBets bets{0, 1000, 0, 0, 0, 0, 0};
+    std::vector<std::vector<CoupRecord>> answers(kAskers, std::vector<CoupRecord>(kCoups + 1));
+    std::vector<std::thread> threads;
+    for (int asker = 0; asker < kAskers; ++asker)
+        threads.emplace_back([&, asker] {
+            for (int coup = 1; coup <= kCoups; ++coup)
+                for (;;) {
+                    const Refusal refusal = store.dealCoup(id, shoe.number, coup, bets, {}, kNow, answers[asker][coup]);
+                    if (refusal == Refusal::none)
+                        break;
+                    ASSERT_EQ(refusal, Refusal::coup_number) << "only a coup asked before the last one is dealt";
+                    std::this_thread::yield();
+                }
+        });
+    threads.emplace_back([&] {
+        for (int coin = 0; coin < kWallet; ++coin)
+            ASSERT_EQ(store.moveCoins(id, MoveKind::wallet_to_game, 1, kNow), Refusal::none);
+    });
+    for (auto& thread : threads)
+        thread.join();
+
+    const auto dealt = store.coups(id, 2 * kCoups);
+    ASSERT_EQ(dealt.size(), std::size_t{kCoups});
+    std::int64_t net = 0;
+    for (const CoupRecord& coup : dealt) {
+        for (int asker = 0; asker < kAskers; ++asker) {
+            EXPECT_EQ(answers[asker][coup.coup].cards, coup.cards) << "coup " << coup.coup;
+            EXPECT_EQ(answers[asker][coup.coup].bankroll, coup.bankroll) << "coup " << coup.coup;
+        }
+        for (std::size_t box = 0; box < bets.size(); ++box)
+            net += coup.returns[box] - coup.bets[box];
+    }
+    const Member member = *store.findMember(id);
+    EXPECT_EQ(member.balances.wallet, 0);
+    EXPECT_EQ(member.balances.game, kGame + kWallet + net);
+    EXPECT_EQ(member.balances.staked, kCoups * 1000);
+    EXPECT_EQ(store.newestShoe(id)->coups, kCoups);
 }
 
 }  // namespace
