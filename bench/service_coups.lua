@@ -1,6 +1,7 @@
 -- wrk script of bench/service_coups_wrk.sh: each thread is one member's table on one connection,
 -- dealing coup after coup (a Banker bet of 1,000) and taking a new shoe, cut at 250, at the end of
--- each shoe, as the game does. Members t1..tN@example.com with the password "password1".
+-- each shoe, as the game does. Members t1..tN@example.com with the password "password1". The
+-- script's argument, when given, is a pause in milliseconds before each request of a table.
 local threads = {}
 
 function setup(thread)
@@ -9,9 +10,17 @@ function setup(thread)
 end
 
 function init(args)
+  pause = tonumber(args[1]) or 0
+  if pause == 0 then
+    delay = nil  -- wrk then sends the next request at once, with no timer between
+  end
   auth = "id=t" .. member .. "%40example.com&mqyxx=password1"
   state, shoe, coup = "new", "0", 0
   coups, shoes, refused = 0, 0, 0
+end
+
+function delay()
+  return pause
 end
 
 function request()

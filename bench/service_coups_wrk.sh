@@ -3,14 +3,16 @@
 # kept-alive connection, coup after coup and a new shoe at the end of each (bench/service_coups.lua),
 # on SQLite and on PostgreSQL (a throwaway cluster in a temporary folder, as the postgres user when
 # run as root). Prints coups, requests per second, p50, p99 and the largest latency in ms.
-# Usage: bench/service_coups_wrk.sh [build folder] [seconds] [tables]; a new build folder is
-# configured as Release.
+# Usage: bench/service_coups_wrk.sh [build folder] [seconds] [tables] [pause]; with a pause (in
+# ms) each table waits that long before each request, as a table between its coups, instead of
+# asking again at once. A new build folder is configured as Release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 seconds=${2:-10}
 tables=${3:-64}
+pause=${4:-0}
 . bench/throwaway_cluster.sh
 script=$(realpath bench/service_coups.lua)
 
@@ -38,10 +40,10 @@ host() {
 }
 
 measure() {
-  wrk -t"$tables" -c"$tables" -d"${seconds}s" --latency -s "$script" "http://127.0.0.1:$1/" | grep '^tables'
+  wrk -t"$tables" -c"$tables" -d"${seconds}s" --latency -s "$script" "http://127.0.0.1:$1/" -- "$pause" | grep '^tables'
 }
 
-echo "$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), ${seconds}s per run, wrk on loopback"
+echo "$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), ${seconds}s per run, wrk on loopback, ${pause} ms between a table's requests"
 host sqlite $((base + 1))
 echo "SQLite:     $(measure $((base + 1)))"
 host pg $((base + 11)) "$database"
