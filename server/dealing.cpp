@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <ctime>
 #include <memory>
@@ -39,8 +40,11 @@ template <std::size_t N, class T>
 std::string joined(const std::array<T, N>& values)
 {
     std::string out;
-    for (const T& value : values)
-        out += (out.empty() ? "" : " ") + std::to_string(value);
+    for (const T& value : values) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(value);
+    }
     return out;
 }
 
@@ -119,6 +123,28 @@ std::string shoe_commitment(const std::string& saltHex, const std::vector<int>& 
     return hex(digest, sizeof digest);
 }
 
+SystemIndices::~SystemIndices()
+{
+    sodium_memzero(block_.data(), sizeof block_);
+}
+
+std::uint32_t SystemIndices::below(std::uint32_t n)
+{
+    const std::uint32_t threshold = (1u + ~n) % n;
+    for (;;)
+        if (const std::uint32_t x = next(); x >= threshold)
+            return x % n;
+}
+
+std::uint32_t SystemIndices::next()
+{
+    if (at_ == block_.size()) {
+        randombytes_buf(block_.data(), sizeof block_);
+        at_ = 0;
+    }
+    return block_[at_++];
+}
+
 ShoeRecord build_shoe(std::int64_t number, std::int64_t now)
 {
     const auto shuffle = std::make_unique<ShoeShuffle>();
@@ -127,7 +153,8 @@ ShoeRecord build_shoe(std::int64_t number, std::int64_t now)
     shoe.number = number;
     shoe.createdAt = now;
     shoe.order.reserve(kShoeSize);
-    for (std::uint16_t index : shuffle->order(kShoeSize, [](std::uint32_t n) { return randombytes_uniform(n); }))
+    SystemIndices indices;
+    for (std::uint16_t index : shuffle->order(kShoeSize, [&](std::uint32_t n) { return indices.below(n); }))
         shoe.order.push_back(deck[index % kDeckSize]);
     unsigned char salt[32];
     randombytes_buf(salt, sizeof salt);

@@ -38,7 +38,27 @@ struct ShoeRecord {
     int card(int place) const;
 };
 
-// A new shoe of eight decks, every index of the shuffle drawn with randombytes_uniform.
+// Uniform indices drawn as randombytes_uniform draws them (a number below the bias threshold
+// is drawn again), from the system's generator read a block at a time: 32 system calls a shoe
+// (some 50 µs) instead of one for each of the shuffle's 1,663 draws (some 900 µs).
+class SystemIndices {
+public:
+    SystemIndices() = default;
+    ~SystemIndices();
+    SystemIndices(const SystemIndices&) = delete;
+    SystemIndices& operator=(const SystemIndices&) = delete;
+
+    // Precondition: n >= 1.
+    std::uint32_t below(std::uint32_t n);
+
+private:
+    std::uint32_t next();
+
+    std::array<std::uint32_t, 2048> block_{};  // a whole shoe's draws
+    std::size_t at_ = block_.size();
+};
+
+// A new shoe of eight decks, every index of the shuffle drawn by SystemIndices.
 ShoeRecord build_shoe(std::int64_t number, std::int64_t now);
 // SHA-256 (lowercase hex) of the salt's hex text, a line feed, the codes joined by blanks and a
 // line feed.

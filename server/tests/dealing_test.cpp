@@ -49,6 +49,35 @@ TEST(ServiceShoe, EightDecksShuffledAndCommittedToTheirOrder)
     EXPECT_EQ(shoe_commitment("ab", {11, 12, 403}), "6c21039094cf0b27c7e72aa9d7304644c72c461b91dc1a65e386d53e04c156f4");
 }
 
+// The shuffle's indices: every one below its bound, each value as likely as the others (the
+// chi-square bounds fail a fair source about once in a million runs), over several blocks.
+TEST(ServiceShoe, IndicesFromTheSystemGeneratorAreUniformBelowTheirBound)
+{
+    ASSERT_GE(sodium_init(), 0);
+    SystemIndices indices;
+    const struct {
+        std::uint32_t bound;
+        double chiSquareBelow;  // for bound - 1 degrees of freedom
+    } cases[] = {{1, 1e-9}, {2, 24.0}, {3, 27.7}, {9, 43.0}, {52, 114.0}};
+    constexpr int kDraws = 5200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        std::vector<int> counts(c.bound);
+        for (int draw = 0; draw < kDraws; ++draw) {
+            const std::uint32_t index = indices.below(c.bound);
+            ASSERT_LT(index, c.bound);
+            ++counts[index];
+        }
+        const double expected = double(kDraws) / c.bound;
+        double chiSquare = 0;
+        for (int count : counts)
+            chiSquare += (count - expected) * (count - expected) / expected;
+        EXPECT_LT(chiSquare, c.chiSquareBelow);
+    }
+    for (int draw = 0; draw < 1000; ++draw)
+        ASSERT_LT(indices.below(0x80000001u), 0x80000001u);
+}
+
 TEST(ServiceShoe, TheCutTurnsTheOrderAndTheFirstCardBurnsByItsRank)
 {
     ShoeRecord shoe;
