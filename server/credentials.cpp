@@ -201,7 +201,21 @@ void VerifiedPasswords::remember(const std::string& id, const std::string& store
     std::lock_guard lock(mutex_);
     if (entries_.size() > kPruneAbove)
         std::erase_if(entries_, [now](const auto& entry) { return entry.second.expires <= now; });
-    entries_[id] = {value, now + lifetime_};
+    entries_[id] = {value, storedHash, now + lifetime_};
+}
+
+std::optional<std::string> VerifiedPasswords::recalledHash(const std::string& id, const std::string& password,
+                                                           Clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.expires <= now)
+        return std::nullopt;
+    const Tag wanted = tag(id, found->second.storedHash, password);
+    if (sodium_memcmp(found->second.tag.data(), wanted.data(), wanted.size()) != 0)
+        return std::nullopt;
+    found->second.expires = now + lifetime_;
+    return found->second.storedHash;
 }
 
 }  // namespace tovix_service

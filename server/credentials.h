@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -126,12 +127,17 @@ public:
                 Clock::time_point now);
     void remember(const std::string& id, const std::string& storedHash, const std::string& password,
                   Clock::time_point now);
+    // The stored hash this password of the member was verified against within the lifetime (the
+    // lifetime then starts again), for a request that checks the member's hash is still that in
+    // its own read of the store; nullopt when none is.
+    std::optional<std::string> recalledHash(const std::string& id, const std::string& password, Clock::time_point now);
 
 private:
     using Tag = std::array<unsigned char, 32>;
     Tag tag(const std::string& id, const std::string& storedHash, const std::string& password) const;
     struct Entry {
         Tag tag;
+        std::string storedHash;
         Clock::time_point expires;
     };
     std::chrono::seconds lifetime_;

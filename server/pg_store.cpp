@@ -613,8 +613,8 @@ Refusal PgStore::cutShoe(const std::string& id, std::int64_t number, int cut, Sh
     return refusal;
 }
 
-Refusal PgStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
-                          const TableLimits& limits, std::int64_t now, CoupRecord& record)
+Refusal PgStore::dealCoup(const std::string& id, const std::string& passwordHash, std::int64_t shoe, std::int64_t coup,
+                          const CoupBets& bets, const TableLimits& limits, std::int64_t now, CoupRecord& record)
 {
     Refusal refusal = Refusal::none;
     transaction([&](PgConnection& db) {
@@ -625,7 +625,7 @@ Refusal PgStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t
              {std::string(kCoupColumns) + "WHERE member = $1 AND shoe = $2 AND coup = $3", {id, shoe, coup}},
              {std::string(kShoeColumns) + kNewestShoe, {id}}});
         const auto member = first_member(rows[0]);
-        if (!member) {
+        if (!member || member->passwordHash != passwordHash) {
             refusal = Refusal::unknown_member;
             return;
         }

@@ -43,8 +43,8 @@ public:
                      std::int64_t now) override;
     Refusal addShoe(const std::string& id, ShoeRecord& shoe) override;
     Refusal cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe) override;
-    Refusal dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
-                     const TableLimits& limits, std::int64_t now, CoupRecord& record) override;
+    Refusal dealCoup(const std::string& id, const std::string& passwordHash, std::int64_t shoe, std::int64_t coup,
+                     const CoupBets& bets, const TableLimits& limits, std::int64_t now, CoupRecord& record) override;
     std::optional<ShoeRecord> newestShoe(const std::string& id) override;
     std::optional<ShoeRecord> findShoe(const std::string& id, std::int64_t number, std::int64_t& newestNumber) override;
     Refusal recharge(const std::string& id, const TableLimits& limits, std::int64_t intervalSeconds, std::int64_t now,

@@ -512,10 +512,10 @@ CoupState read_coup_state(sqlite3* db, const std::string& id, std::int64_t shoe,
     return state;
 }
 
-CoupPlan plan_from(const CoupState& state, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
-                   const TableLimits& limits, std::int64_t now)
+CoupPlan plan_from(const CoupState& state, const std::string& passwordHash, std::int64_t shoe, std::int64_t coup,
+                   const CoupBets& bets, const TableLimits& limits, std::int64_t now)
 {
-    if (!state.member) {
+    if (!state.member || state.member->passwordHash != passwordHash) {
         CoupPlan plan;
         plan.refusal = Refusal::unknown_member;
         return plan;
@@ -587,8 +587,9 @@ private:
 
 }  // namespace
 
-Refusal SqliteStore::dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
-                              const TableLimits& limits, std::int64_t now, CoupRecord& record)
+Refusal SqliteStore::dealCoup(const std::string& id, const std::string& passwordHash, std::int64_t shoe,
+                              std::int64_t coup, const CoupBets& bets, const TableLimits& limits, std::int64_t now,
+                              CoupRecord& record)
 {
     // Read and planned away from the single writer, which then only checks that the coins and
     // the shoe are still what the plan was made from (they are, unless the member's own requests
@@ -599,7 +600,7 @@ Refusal SqliteStore::dealCoup(const std::string& id, std::int64_t shoe, std::int
         const Snapshot snapshot(lease.db());
         state = read_coup_state(lease.db(), id, shoe, coup);
     }
-    CoupPlan plan = plan_from(state, shoe, coup, bets, limits, now);
+    CoupPlan plan = plan_from(state, passwordHash, shoe, coup, bets, limits, now);
     if (plan.refusal != Refusal::none)
         return plan.refusal;
     record = plan.record;
@@ -617,7 +618,7 @@ Refusal SqliteStore::dealCoup(const std::string& id, std::int64_t shoe, std::int
     // Read, planned and written again, this time all on the writer.
     return write([&](sqlite3* db) {
         state = read_coup_state(db, id, shoe, coup);
-        plan = plan_from(state, shoe, coup, bets, limits, now);
+        plan = plan_from(state, passwordHash, shoe, coup, bets, limits, now);
         if (plan.refusal != Refusal::none)
             return plan.refusal;
         record = plan.record;

@@ -153,8 +153,11 @@ public:
     virtual Refusal cutShoe(const std::string& id, std::int64_t number, int cut, ShoeRecord& shoe) = 0;
     // Deals coup `coup` of shoe `shoe` by plan_coup and commits the coup, the shoe, the game
     // coins, the grade and the table's activity in one transaction; `record` is the answer.
-    virtual Refusal dealCoup(const std::string& id, std::int64_t shoe, std::int64_t coup, const CoupBets& bets,
-                             const TableLimits& limits, std::int64_t now, CoupRecord& record) = 0;
+    // `passwordHash` is the member's as the caller verified the password against it: when the
+    // member's is another by now, the coup is refused as of an unknown member.
+    virtual Refusal dealCoup(const std::string& id, const std::string& passwordHash, std::int64_t shoe,
+                             std::int64_t coup, const CoupBets& bets, const TableLimits& limits, std::int64_t now,
+                             CoupRecord& record) = 0;
     // The member's newest shoe, and the shoe `number` with the newest number beside it.
     virtual std::optional<ShoeRecord> newestShoe(const std::string& id) = 0;
     virtual std::optional<ShoeRecord> findShoe(const std::string& id, std::int64_t number,

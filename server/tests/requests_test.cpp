@@ -320,6 +320,36 @@ TEST_F(Requests, PasswordChangeNeedsTheMailedCode)
     EXPECT_EQ(request("/member_check2.php", kId, "newpass#1"), "1\n");
 }
 
+// A playing table's password is remembered with the hash it was checked against; once the
+// member has a new password, a coup with the old one is refused at once and the new one deals.
+TEST_F(Requests, ACoupAfterAPasswordChangeNeedsTheNewPassword)
+{
+    join(kId, kPassword);
+    ASSERT_EQ(request("/recharge.php", kId, kPassword), "ok\nbankroll=1000000\n");
+    ASSERT_EQ(request("/shoe_new.php", kId, kPassword).substr(0, 9), "ok\nshoe=1");
+    ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", "1"}, {"cut", "250"}}).substr(0, 3), "ok\n");
+    const auto coup = [&](const std::string& number, const std::string& password) {
+        return request("/coup_deal.php", kId, password,
+                       {{"shoe", "1"},
+                        {"coup", number},
+                        {"p1cash", "0"},
+                        {"b1cash", "1000"},
+                        {"p2cash", "0"},
+                        {"b2cash", "0"},
+                        {"p3cash", "0"},
+                        {"b3cash", "0"},
+                        {"picture_cash", "0"}});
+    };
+    ASSERT_EQ(coup("1", kPassword).substr(0, 3), "ok\n");
+    ASSERT_EQ(service->get("/formmail.php", {{"email", kId}, {"code", "1"}}), "ok");
+    ASSERT_EQ(service->get("/member_pass.php", {{"id", kId}, {"mqyxx", "newpass#1"}, {"code", mailedCode().first}}),
+              "ok");
+    EXPECT_TRUE(is_failure_word(coup("2", kPassword)));
+    EXPECT_EQ(coup("2", "newpass#1").substr(0, 3), "ok\n");
+    EXPECT_EQ(coup("3", "newpass#1").substr(0, 3), "ok\n");
+    EXPECT_TRUE(is_failure_word(coup("4", kPassword)));
+}
+
 TEST_F(Requests, TableLimitsComeFromTheConfigurationText)
 {
     join(kId, kPassword);

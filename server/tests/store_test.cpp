@@ -145,7 +145,8 @@ TEST(Coups, CrossingRequestsOfOneMemberDealEachCoupOnceAndLoseNoCoin)
         threads.emplace_back([&, asker] {
             for (int coup = 1; coup <= kCoups; ++coup)
                 for (;;) {
-                    const Refusal refusal = store.dealCoup(id, shoe.number, coup, bets, {}, kNow, answers[asker][coup]);
+                    const Refusal refusal = store.dealCoup(id, "hash", shoe.number, coup, bets, {}, kNow,
+                                                           answers[asker][coup]);
                     if (refusal == Refusal::none)
                         break;
                     ASSERT_EQ(refusal, Refusal::coup_number) << "only a coup asked before the last one is dealt";
