@@ -35,6 +35,21 @@ protected:
             target += "&" + key + "=" + encode(value);
         return service->fetch(target).second;
     }
+    // Coup `coup` of shoe 1 with these stakes on Player, Banker and Picture.
+    std::string dealCoup(const std::string& password, const std::string& coup, const std::string& player,
+                         const std::string& banker, const std::string& picture) const
+    {
+        return request("/coup_deal.php", kId, password,
+                       {{"shoe", "1"},
+                        {"coup", coup},
+                        {"p1cash", player},
+                        {"b1cash", banker},
+                        {"p2cash", "0"},
+                        {"b2cash", "0"},
+                        {"p3cash", "0"},
+                        {"b3cash", "0"},
+                        {"picture_cash", picture}});
+    }
     void join(const std::string& id, const std::string& password) const
     {
         ASSERT_EQ(service->get("/member_join.php", {{"id", id}, {"mqyxx", password}}), "true");
@@ -271,16 +286,7 @@ TEST_F(Requests, BankrollReportsTakeNothingAndTheGradeCountsTheCoupsStakes)
     const std::string shoe = request("/shoe_new.php", kId, kPassword).substr(8, 1);
     ASSERT_EQ(shoe, "1");
     ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", shoe}, {"cut", "250"}}).substr(0, 3), "ok\n");
-    const std::string dealt = request("/coup_deal.php", kId, kPassword,
-                                      {{"shoe", shoe},
-                                       {"coup", "1"},
-                                       {"p1cash", "5000"},
-                                       {"b1cash", "20000"},
-                                       {"p2cash", "0"},
-                                       {"b2cash", "0"},
-                                       {"p3cash", "0"},
-                                       {"b3cash", "0"},
-                                       {"picture_cash", "1000"}});
+    const std::string dealt = dealCoup(kPassword, "1", "5000", "20000", "1000");
     ASSERT_EQ(dealt.substr(0, 3), "ok\n") << dealt;
     EXPECT_EQ(request("/member_b.php", kId, kPassword), "26\n");
     const std::string held = request("/member_a.php", kId, kPassword);
@@ -329,16 +335,7 @@ TEST_F(Requests, ACoupAfterAPasswordChangeNeedsTheNewPassword)
     ASSERT_EQ(request("/shoe_new.php", kId, kPassword).substr(0, 9), "ok\nshoe=1");
     ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", "1"}, {"cut", "250"}}).substr(0, 3), "ok\n");
     const auto coup = [&](const std::string& number, const std::string& password) {
-        return request("/coup_deal.php", kId, password,
-                       {{"shoe", "1"},
-                        {"coup", number},
-                        {"p1cash", "0"},
-                        {"b1cash", "1000"},
-                        {"p2cash", "0"},
-                        {"b2cash", "0"},
-                        {"p3cash", "0"},
-                        {"b3cash", "0"},
-                        {"picture_cash", "0"}});
+        return dealCoup(password, number, "0", "1000", "0");
     };
     ASSERT_EQ(coup("1", kPassword).substr(0, 3), "ok\n");
     ASSERT_EQ(service->get("/formmail.php", {{"email", kId}, {"code", "1"}}), "ok");
@@ -360,16 +357,7 @@ TEST_F(Requests, TableLimitsComeFromTheConfigurationText)
     ASSERT_EQ(request("/shoe_new.php", kId, kPassword).substr(0, 9), "ok\nshoe=1");
     ASSERT_EQ(request("/shoe_cut.php", kId, kPassword, {{"shoe", "1"}, {"cut", "0"}}).substr(0, 3), "ok\n");
     const auto coup = [&](const std::string& banker, const std::string& picture) {
-        return request("/coup_deal.php", kId, kPassword,
-                       {{"shoe", "1"},
-                        {"coup", "1"},
-                        {"p1cash", "0"},
-                        {"b1cash", banker},
-                        {"p2cash", "0"},
-                        {"b2cash", "0"},
-                        {"p3cash", "0"},
-                        {"b3cash", "0"},
-                        {"picture_cash", picture}});
+        return dealCoup(kPassword, "1", "0", banker, picture);
     };
     EXPECT_TRUE(is_failure_word(coup("1001", "0")));
     EXPECT_TRUE(is_failure_word(coup("0", "1001")));
