@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -64,11 +65,11 @@ inline void move_down_one(std::uint8_t* at)
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + chunk + 1)));
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-// Moves the places of a 64-place list from `rank` + 1 on down one, in 256-bit registers: the list
-// is read and written whole, at the same addresses every time, so a read gets the last write
-// straight from the store queue instead of waiting for it to reach the cache, as a read at
-// another offset would.
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, unsigned rank)
+// Moves the places of a 64-place list from the rank on (one above it) down one, in 256-bit
+// registers, with the rank in every byte of `rank`: the list is read and written whole, at the
+// same addresses every time, so a read gets the last write straight from the store queue
+// instead of waiting for it to reach the cache, as a read at another offset would.
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, __m256i rank)
 {
     __m256i* const halves = reinterpret_cast<__m256i*>(list);
     const __m256i low = _mm256_load_si256(halves);
@@ -76,12 +77,21 @@ __attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* lis
     // Each half one place on, with the next half's first place (or none) at its end.
     const __m256i lowOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, 1);
     const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(high, high, 0x81), high, 1);
-    const __m256i lowIndex = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    const __m256i highIndex = _mm256_add_epi8(lowIndex, _mm256_set1_epi8(32));
-    const __m256i kept = _mm256_set1_epi8(static_cast<char>(rank - 1));  // the last place kept where it is
-    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowIndex, kept)));
-    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highIndex, kept)));
+    // One above each place's index: the place moves when that is above the rank.
+    const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                              22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
+    const __m256i highAbove = _mm256_add_epi8(lowAbove, _mm256_set1_epi8(32));
+    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowAbove, rank)));
+    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, rank)));
+}
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, unsigned rank)
+{
+    move_down_one_wide(list, _mm256_set1_epi8(static_cast<char>(rank)));
+}
+// The same with the rank in the low byte of `rank`.
+__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, __m128i rank)
+{
+    move_down_one_wide(list, _mm256_broadcastb_epi8(rank));
 }
 #endif
 
@@ -167,26 +177,91 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
 // The smallest of eight unsigned 16-bit lanes in the low 16 bits, and its lane (the first of
 // equal ones) in the 3 above, on processors with SSE4.1 (checked before use).
-__attribute__((target("sse4.1"))) inline int min_and_lane(__m128i x)
+__attribute__((target("sse4.1"))) inline __m128i min_and_lane(__m128i x)
 {
-    return _mm_cvtsi128_si32(_mm_minpos_epu16(x));
+    return _mm_minpos_epu16(x);
 }
 
-// The same for up to 512 places, with the count of places before each word instead, the last
-// word in the first lane: the k-th place is in the word of the smallest k - before that does
-// not go below zero, and that difference is its rank in the word, so the processor's
-// minimum-position instruction finds both at once. An empty word has the count of the next
-// one, which comes first in the lanes and so wins.
-template <class Words>
+// The lanes of SmallOrderStatistics: the last word in the first lane.
+constexpr int kLanes = 8;
+constexpr int word_of_lane(int lane)
+{
+    return kLanes - 1 - lane;
+}
+
+// The first place of each lane's word.
+inline constexpr auto kFirstPlaceOfLane = [] {
+    std::array<std::uint16_t, kLanes> first{};
+    for (int lane = 0; lane < kLanes; ++lane)
+        first[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(word_of_lane(lane) * kWordBits);
+    return first;
+}();
+
+// The free places of each word of a SmallOrderStatistics as its bits, found by the bit deposit.
+class LaneBits {
+public:
+    explicit LaneBits(int n)
+    {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const int bits = std::clamp(n - word_of_lane(lane) * kWordBits, 0, kWordBits);
+            words_[lane] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        }
+    }
+
+    // The rank is the low 6 bits of `rankAndLane` (below 64), all the shift reads.
+    int take(std::size_t lane, std::uint32_t rankAndLane, __m128i)
+    {
+        const std::uint64_t bit = select_bit_deposit(words_[lane], rankAndLane & (kWordBits - 1));
+        words_[lane] ^= bit;
+        return __builtin_ctzll(bit);
+    }
+
+private:
+    std::uint64_t words_[kLanes];
+};
+
+// The free places of each word of a SmallOrderStatistics as the list of their places, moved in
+// 256-bit registers, the rank spread over a register straight from the vector it is found in.
+class LaneLists {
+public:
+    explicit LaneLists(int n)
+    {
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (word_of_lane(lane) * kWordBits < n)
+                for (int i = 0; i < kWordBits; ++i)
+                    lists_[lane][i] = static_cast<std::uint8_t>(i);
+    }
+
+    // `rank` in the low 16 bits, and in the low byte of `rankVector`.
+    int take(std::size_t lane, std::uint32_t rank, __m128i rankVector)
+    {
+        std::uint8_t* const list = lists_[lane];
+        const int place = list[rank & 0xffff];
+        move_down_one_wide(list, rankVector);
+        return place;
+    }
+
+private:
+    alignas(64) std::uint8_t lists_[kLanes][2 * kWordBits]{};
+};
+
+// The same for up to 512 places, with the count of places before each word instead, by lane:
+// the k-th place is in the word of the smallest k - before that does not go below zero, and
+// that difference is its rank in the word, so the processor's minimum-position instruction
+// finds both at once. An empty word has the count of the next one, which comes first in the
+// lanes and so wins. `LaneWords` keeps the words by lane too, so the lane found is their index
+// as it is, and gets the minimum-position result whole (its rank in the low 16 bits): no
+// arithmetic on the word's number, no trip through a general register for the rank.
+template <class LaneWords>
 class SmallOrderStatistics {
 public:
-    static constexpr int kMaxPlaces = 8 * kWordBits;
+    static constexpr int kMaxPlaces = kLanes * kWordBits;
 
     explicit SmallOrderStatistics(int n) : words_(n)
     {
-        alignas(16) std::uint16_t before[8];
-        for (int lane = 0; lane < 8; ++lane) {
-            const int word = 7 - lane;
+        alignas(16) std::uint16_t before[kLanes];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const int word = word_of_lane(lane);
             // A word past the end: always beyond the k-th place, however many are taken.
             before[lane] = static_cast<std::uint16_t>(word * kWordBits < n ? word * kWordBits : 0x7fff);
         }
@@ -196,14 +271,15 @@ public:
     int take(std::uint32_t k)
     {
         const __m128i key = _mm_set1_epi16(static_cast<short>(k));
-        const int found = min_and_lane(_mm_sub_epi16(key, before_));
+        const __m128i found = min_and_lane(_mm_sub_epi16(key, before_));
         before_ = _mm_add_epi16(before_, _mm_cmpgt_epi16(before_, key));
-        const int word = 7 - (found >> 16);
-        return word * kWordBits + words_.take(word, static_cast<unsigned>(found & 0xffff));
+        const auto rankAndLane = static_cast<std::uint32_t>(_mm_cvtsi128_si32(found));
+        const std::size_t lane = rankAndLane >> 16;
+        return kFirstPlaceOfLane[lane] + words_.take(lane, rankAndLane, found);
     }
 
 private:
-    Words words_;
+    LaneWords words_;
     __m128i before_;
 };
 #endif
@@ -321,18 +397,16 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     }
 }
 
-// `Small`: up to 512 places by SmallOrderStatistics, on processors with SSE4.1.
-template <class Words, bool Small, class OnMove>
+// Up to Small::kMaxPlaces places by `Small` (not void), more by OrderStatistics.
+template <class Words, class Small, class OnMove>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (Small)
-        if (n <= SmallOrderStatistics<Words>::kMaxPlaces) {
-            take_passes<SmallOrderStatistics<Words>>(draws, taken, n, onMove);
+    if constexpr (!std::is_void_v<Small>)
+        if (n <= Small::kMaxPlaces) {
+            take_passes<Small>(draws, taken, n, onMove);
             return;
         }
-#endif
     const int vectors = (n + 8 * kWordBits - 1) / (8 * kWordBits);
     if (vectors <= 1)
         take_passes<OrderStatistics<1, Words>>(draws, taken, n, onMove);
@@ -342,7 +416,7 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
         take_passes<OrderStatistics<3, Words>>(draws, taken, n, onMove);
 }
 
-template <class Words, bool Small = false>
+template <class Words, class Small = void>
 void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, const std::function<void()>& onMove)
 {
@@ -400,9 +474,9 @@ __attribute__((target("avx2"), flatten)) void take_cards_wide(
     const std::function<void()>& onMove)
 {
     if (deposit)
-        take_passes<FreeBits<DepositSelect>, true>(draws, taken, count, onMove);
+        take_passes<FreeBits<DepositSelect>, SmallOrderStatistics<LaneBits>>(draws, taken, count, onMove);
     else
-        take_passes<FreeLists<true>, true>(draws, taken, count, onMove);
+        take_passes<FreeLists<true>, SmallOrderStatistics<LaneLists>>(draws, taken, count, onMove);
 }
 #endif
 }  // namespace
