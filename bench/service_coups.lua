@@ -1,7 +1,8 @@
 -- wrk script of bench/service_coups_wrk.sh: each thread is one member's table on one connection,
 -- dealing coup after coup (a Banker bet of 1,000) and taking a new shoe, cut at 250, at the end of
 -- each shoe, as the game does. Members t1..tN@example.com with the password "password1". The
--- script's argument, when given, is a pause in milliseconds before each request of a table.
+-- script's argument, when given, is a pause in milliseconds before each request of a table; the
+-- tables then start at random moments within the first pause, as tables do, not all at once.
 local threads = {}
 
 function setup(thread)
@@ -14,12 +15,18 @@ function init(args)
   if pause == 0 then
     delay = nil  -- wrk then sends the next request at once, with no timer between
   end
+  math.randomseed(member)
+  started = false
   auth = "id=t" .. member .. "%40example.com&mqyxx=password1"
   state, shoe, coup = "new", "0", 0
   coups, shoes, refused = 0, 0, 0
 end
 
 function delay()
+  if not started then
+    started = true
+    return math.random(0, pause)
+  end
   return pause
 end
 

@@ -39,7 +39,10 @@ host() {
   done
 }
 
+# After two seconds of the same load, unmeasured: the host's database connections are open and
+# its statements prepared, as on a host that has been serving.
 measure() {
+  wrk -t"$tables" -c"$tables" -d2s -s "$script" "http://127.0.0.1:$1/" -- "$pause" >/dev/null
   wrk -t"$tables" -c"$tables" -d"${seconds}s" --latency -s "$script" "http://127.0.0.1:$1/" -- "$pause" | grep '^tables'
 }
 
