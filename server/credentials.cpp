@@ -184,14 +184,8 @@ VerifiedPasswords::Tag VerifiedPasswords::tag(const std::string& id, const std::
 bool VerifiedPasswords::recall(const std::string& id, const std::string& storedHash, const std::string& password,
                                Clock::time_point now)
 {
-    const Tag wanted = tag(id, storedHash, password);
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(id);
-    if (found == entries_.end() || found->second.expires <= now ||
-        sodium_memcmp(found->second.tag.data(), wanted.data(), wanted.size()) != 0)
-        return false;
-    found->second.expires = now + lifetime_;
-    return true;
+    const auto recalled = recalledHash(id, password, now);
+    return recalled && *recalled == storedHash;
 }
 
 void VerifiedPasswords::remember(const std::string& id, const std::string& storedHash, const std::string& password,

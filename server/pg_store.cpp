@@ -186,9 +186,11 @@ std::optional<Member> first_member(const PgResult& result)
 }
 
 // The member's row, locked until the transaction ends.
+const std::string kLockMember = std::string(kMemberColumns) + "WHERE id = $1 FOR UPDATE";
+
 std::optional<Member> lock_member(PgConnection& db, const std::string& id)
 {
-    return first_member(db.exec(std::string(kMemberColumns) + "WHERE id = $1 FOR UPDATE", {id}));
+    return first_member(db.exec(kLockMember, {id}));
 }
 
 void write_balances(PgConnection& db, const std::string& id, const Balances& balances)
@@ -621,19 +623,15 @@ Refusal PgStore::dealCoup(const std::string& id, const std::string& passwordHash
         // Two requests of one member, on one host or two, deal one after the other: the coup and
         // the shoe are read after the member's lock, in its round trip.
         const std::vector<PgResult> rows = db.execAll(
-            {{std::string(kMemberColumns) + "WHERE id = $1 FOR UPDATE", {id}},
+            {{kLockMember, {id}},
              {std::string(kCoupColumns) + "WHERE member = $1 AND shoe = $2 AND coup = $3", {id, shoe, coup}},
              {std::string(kShoeColumns) + kNewestShoe, {id}}});
-        const auto member = first_member(rows[0]);
-        if (!member || member->passwordHash != passwordHash) {
-            refusal = Refusal::unknown_member;
-            return;
-        }
         std::optional<CoupRecord> stored;
         if (rows[1].rows() > 0)
             stored = coup_at(rows[1], 0);
-        const CoupPlan plan = plan_coup(member->balances, stored ? std::nullopt : first_shoe(rows[2]), stored, shoe,
-                                        coup, bets, limits, now);
+        const CoupPlan plan = plan_member_coup(first_member(rows[0]), passwordHash,
+                                               stored ? std::nullopt : first_shoe(rows[2]), stored, shoe, coup, bets,
+                                               limits, now);
         refusal = plan.refusal;
         if (refusal != Refusal::none)
             return;

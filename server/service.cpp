@@ -445,14 +445,14 @@ Answer Service::dealCoup(const Call& v)
     // A password remembered is taken with its hash, which the coup's own read checks, so a coup
     // of a playing table reads the member once.
     const std::string id = lower_ascii(v[0]);
+    const auto signedInHash = [&]() -> std::optional<std::string> {
+        const auto member = signIn(v, 0);
+        return member ? std::optional(member->passwordHash) : std::nullopt;
+    };
     std::optional<std::string> passwordHash = verified_.recalledHash(id, v[1], Clock::now());
     const bool remembered = passwordHash.has_value();
-    if (!remembered) {
-        const auto member = signIn(v, 0);
-        if (!member)
-            return text(words::kCredentials);
-        passwordHash = member->passwordHash;
-    }
+    if (!remembered && !(passwordHash = signedInHash()))
+        return text(words::kCredentials);
     const auto shoe = parse_amount(v[2]);
     const auto coup = parse_amount(v[3]);
     const auto bets = parse_bets({v[4], v[5], v[6], v[7], v[8], v[9], v[10]});
@@ -460,18 +460,15 @@ Answer Service::dealCoup(const Call& v)
         return text(words::kBadRequest);
     if (!bets)
         return text(words::kBetLimits);
-    const auto deal = [&](const std::string& hash, CoupRecord& record) {
-        return store_.dealCoup(id, hash, *shoe, *coup, *bets, folder_.tableLimits(), unix_now(), record);
-    };
+    const TableLimits limits = folder_.tableLimits();
     CoupRecord record;
-    Refusal refusal = deal(*passwordHash, record);
+    Refusal refusal = store_.dealCoup(id, *passwordHash, *shoe, *coup, *bets, limits, unix_now(), record);
     // The hash remembered is no longer the member's (a new password, or the same one set again):
     // the password is checked afresh.
     if (refusal == Refusal::unknown_member && remembered) {
-        const auto member = signIn(v, 0);
-        if (!member)
+        if (!(passwordHash = signedInHash()))
             return text(words::kCredentials);
-        refusal = deal(member->passwordHash, record);
+        refusal = store_.dealCoup(id, *passwordHash, *shoe, *coup, *bets, limits, unix_now(), record);
     }
     return refusal == Refusal::none ? text(coup_answer(record)) : refusal_answer(refusal);
 }

@@ -512,17 +512,6 @@ CoupState read_coup_state(sqlite3* db, const std::string& id, std::int64_t shoe,
     return state;
 }
 
-CoupPlan plan_from(const CoupState& state, const std::string& passwordHash, std::int64_t shoe, std::int64_t coup,
-                   const CoupBets& bets, const TableLimits& limits, std::int64_t now)
-{
-    if (!state.member || state.member->passwordHash != passwordHash) {
-        CoupPlan plan;
-        plan.refusal = Refusal::unknown_member;
-        return plan;
-    }
-    return plan_coup(state.member->balances, state.newest, state.stored, shoe, coup, bets, limits, now);
-}
-
 // Writes a planned new coup; false, having written only what the caller's savepoint undoes, when
 // the member's coins or shoe are no longer what the plan was made from.
 bool write_coup(sqlite3* db, const std::string& id, const CoupState& state, const CoupPlan& plan, std::int64_t now)
@@ -600,7 +589,8 @@ Refusal SqliteStore::dealCoup(const std::string& id, const std::string& password
         const Snapshot snapshot(lease.db());
         state = read_coup_state(lease.db(), id, shoe, coup);
     }
-    CoupPlan plan = plan_from(state, passwordHash, shoe, coup, bets, limits, now);
+    CoupPlan plan = plan_member_coup(state.member, passwordHash, state.newest, state.stored, shoe, coup, bets, limits,
+                                     now);
     if (plan.refusal != Refusal::none)
         return plan.refusal;
     record = plan.record;
@@ -618,7 +608,7 @@ Refusal SqliteStore::dealCoup(const std::string& id, const std::string& password
     // Read, planned and written again, this time all on the writer.
     return write([&](sqlite3* db) {
         state = read_coup_state(db, id, shoe, coup);
-        plan = plan_from(state, passwordHash, shoe, coup, bets, limits, now);
+        plan = plan_member_coup(state.member, passwordHash, state.newest, state.stored, shoe, coup, bets, limits, now);
         if (plan.refusal != Refusal::none)
             return plan.refusal;
         record = plan.record;

@@ -55,6 +55,19 @@ TransferPlan plan_transfer(const std::optional<Member>& sender, const std::optio
     return plan;
 }
 
+CoupPlan plan_member_coup(const std::optional<Member>& member, const std::string& passwordHash,
+                          const std::optional<ShoeRecord>& current, const std::optional<CoupRecord>& stored,
+                          std::int64_t shoe, std::int64_t coup, const CoupBets& bets, const TableLimits& limits,
+                          std::int64_t now)
+{
+    if (!member || member->passwordHash != passwordHash) {
+        CoupPlan plan;
+        plan.refusal = Refusal::unknown_member;
+        return plan;
+    }
+    return plan_coup(member->balances, current, stored, shoe, coup, bets, limits, now);
+}
+
 CodeDecision check_code(const std::string& storedHash, std::int64_t expiresAt, std::int64_t attemptsLeft,
                         const std::string& codeHash, std::int64_t now)
 {

@@ -96,6 +96,13 @@ struct TransferPlan {
 TransferPlan plan_transfer(const std::optional<Member>& sender, const std::optional<Member>& receiver,
                            const std::string& from, const std::string& to, std::int64_t amount);
 
+// A coup of the member read (plan_coup), refused as of an unknown member when there is none or
+// its password hash is no longer `passwordHash`, the one the caller verified the password with.
+CoupPlan plan_member_coup(const std::optional<Member>& member, const std::string& passwordHash,
+                          const std::optional<ShoeRecord>& current, const std::optional<CoupRecord>& stored,
+                          std::int64_t shoe, std::int64_t coup, const CoupBets& bets, const TableLimits& limits,
+                          std::int64_t now);
+
 // What a password-change code check does to the stored code.
 enum class CodeAction { keep, spend_attempt, remove };
 struct CodeDecision {

@@ -17,6 +17,21 @@ namespace {
 constexpr int kWordBits = 64;
 constexpr int kWords = ShoeShuffle::kMaxCards / kWordBits;
 
+// The free places of word `word` of a set of places 0..n-1, as its bits.
+constexpr std::uint64_t free_bits_of_word(int n, int word)
+{
+    const int bits = std::clamp(n - word * kWordBits, 0, kWordBits);
+    return bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+}
+
+// A word's places in order, as a list of free places starts.
+inline constexpr auto kPlacesInOrder = [] {
+    std::array<std::uint8_t, kWordBits> places{};
+    for (int i = 0; i < kWordBits; ++i)
+        places[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    return places;
+}();
+
 // The k-th free place of a word by one of the two selects of bit_select.h.
 struct PortableSelect {
     std::uint64_t operator()(std::uint64_t x, unsigned rank) const { return select_bit_portable(x, rank); }
@@ -35,10 +50,8 @@ class FreeBits {
 public:
     explicit FreeBits(int n)
     {
-        for (int w = 0; w < kWords; ++w) {
-            const int bits = std::clamp(n - w * kWordBits, 0, kWordBits);
-            words_[w] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-        }
+        for (int w = 0; w < kWords; ++w)
+            words_[w] = free_bits_of_word(n, w);
     }
 
     int count(int word) const { return __builtin_popcountll(words_[word]); }
@@ -105,7 +118,7 @@ public:
     explicit FreeLists(int n)
     {
         for (int w = 0; w * kWordBits < n; ++w) {
-            std::copy(kInOrder.begin(), kInOrder.end(), lists_[w]);
+            std::copy(kPlacesInOrder.begin(), kPlacesInOrder.end(), lists_[w]);
             std::fill(lists_[w] + kWordBits, lists_[w] + kRoom, std::uint8_t{0});
         }
     }
@@ -126,12 +139,6 @@ public:
 
 private:
     static constexpr int kRoom = 2 * kWordBits;
-    static constexpr auto kInOrder = [] {
-        std::array<std::uint8_t, kWordBits> places{};
-        for (int i = 0; i < kWordBits; ++i)
-            places[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-        return places;
-    }();
 
     alignas(64) std::uint8_t lists_[kWords][kRoom];
 };
@@ -202,10 +209,8 @@ class LaneBits {
 public:
     explicit LaneBits(int n)
     {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const int bits = std::clamp(n - word_of_lane(lane) * kWordBits, 0, kWordBits);
-            words_[lane] = bits == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-        }
+        for (int lane = 0; lane < kLanes; ++lane)
+            words_[lane] = free_bits_of_word(n, word_of_lane(lane));
     }
 
     // The rank is the low 6 bits of `rankAndLane` (below 64), all the shift reads.
@@ -228,8 +233,7 @@ public:
     {
         for (int lane = 0; lane < kLanes; ++lane)
             if (word_of_lane(lane) * kWordBits < n)
-                for (int i = 0; i < kWordBits; ++i)
-                    lists_[lane][i] = static_cast<std::uint8_t>(i);
+                std::copy(kPlacesInOrder.begin(), kPlacesInOrder.end(), lists_[lane]);
     }
 
     // `rank` in the low 16 bits, and in the low byte of `rankVector`.
