@@ -69,39 +69,6 @@ struct Starts {
     static std::size_t pair_index(int v, int x) { return kPairIndex[std::size_t(v)][std::size_t(x)]; }
 };
 
-// The second moments of the first three cards of a start, ready for every fourth card. Over
-// the ordered pairs of a start's cards, u u^T gets one from each card with itself, and from two
-// cards one on each side of the diagonal: kept once, that is one for two values that differ and
-// two for equal ones.
-struct ThreeCards {
-    int v1, v2, v4;
-    std::array<std::size_t, 6> pairs;
-    std::array<Weight, 6> times;
-
-    ThreeCards(int a, int b, int c)
-        : v1(a),
-          v2(b),
-          v4(c),
-          pairs{Starts::pair_index(a, a), Starts::pair_index(b, b), Starts::pair_index(c, c),
-                Starts::pair_index(a, b), Starts::pair_index(a, c), Starts::pair_index(b, c)},
-          times{1, 1, 1, a == b ? 2u : 1u, a == c ? 2u : 1u, b == c ? 2u : 1u}
-    {
-    }
-
-    void add(Starts& s, int v5, Weight w) const
-    {
-        s.ways += w;
-        for (int v : {v1, v2, v4})
-            s.taken[static_cast<std::size_t>(v)] += w;
-        s.taken[static_cast<std::size_t>(v5)] += w;
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            s.takenTwice[pairs[i]] += times[i] * w;
-        s.takenTwice[Starts::pair_index(v5, v5)] += w;
-        for (int v : {v1, v2, v4})
-            s.takenTwice[Starts::pair_index(v, v5)] += v == v5 ? 2 * w : w;
-    }
-};
-
 // Adds every way the third cards can follow the starts of totals p2 and b2, dealt from the
 // shoe's counts `c`, with `left` cards after the first four. Sums that run negative in
 // between wrap around and come back, as the ways they end at are below 2^63.
@@ -110,11 +77,6 @@ void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weig
     // Ways times the count left of one value, and of two values, over all starts.
     const auto leaves = [&](int v) {
         return c[static_cast<std::size_t>(v)] * s.ways - s.taken[static_cast<std::size_t>(v)];
-    };
-    const auto leavesTwo = [&](int v, int x) {
-        const Weight cv = c[static_cast<std::size_t>(v)], cx = c[static_cast<std::size_t>(x)];
-        return cv * cx * s.ways - cv * s.taken[static_cast<std::size_t>(x)] -
-               cx * s.taken[static_cast<std::size_t>(v)] + s.twice(v, x);
     };
     if (!player_draws(p2, b2)) {
         if (!banker_draws(p2, b2, -1)) {
@@ -132,10 +94,84 @@ void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weig
             tally.at(ptotal, b2, 0) += drawn * (left - 1);
             continue;
         }
+        // Over the starts, w (c[v] - u[v]) (c[x] - u[x]) sums to c[x] times what is drawn of
+        // v, less c[v] times what they took of x, plus what they took of both.
+        const Weight cv = c[static_cast<std::size_t>(v)];
+        Weight* const bins = &tally.at(ptotal, 0, 0);
         // The Player's card is one of those left; it is not there for the Banker to draw.
-        for (int x = 0; x < kValues; ++x)
-            tally.at(ptotal, (b2 + x) % 10, x + 1) += leavesTwo(v, x) - (x == v ? drawn : 0);
+        for (int x = 0; x < kValues; ++x) {
+            const Weight both = c[static_cast<std::size_t>(x)] * drawn - cv * s.taken[static_cast<std::size_t>(x)] +
+                                s.twice(v, x);
+            const int btotal = b2 + x >= 10 ? b2 + x - 10 : b2 + x;
+            bins[btotal * Tally::kSlots + x + 1] += both - (x == v ? drawn : 0);
+        }
     }
+}
+
+// The second moments of a start split as u u^T = a a^T + (a b^T + b a^T) + b b^T, a the
+// Player's two cards and b the Banker's: the Player's part is added once for each pair of
+// Player's cards with the ways summed over the Banker's, the Banker's part once for each
+// pair of totals and Banker's cards with the ways summed over the Player's, and only the
+// cross part for each start.
+struct PlayerCards {
+    int v1, v2;
+    // For each value of a Banker's card, the place of its pair with v1 (and v2) and how often
+    // a start counts it there.
+    std::array<std::uint8_t, kValues> withFirst{}, withSecond{};
+    std::array<Weight, kValues> timesFirst{}, timesSecond{};
+
+    PlayerCards(int a, int b) : v1(a), v2(b)
+    {
+        for (int q = 0; q < kValues; ++q) {
+            const auto i = static_cast<std::size_t>(q);
+            withFirst[i] = static_cast<std::uint8_t>(Starts::pair_index(a, q));
+            withSecond[i] = static_cast<std::uint8_t>(Starts::pair_index(b, q));
+            // Both of the Player's cards of one value count in the first place alone.
+            timesFirst[i] = Weight(a == q ? 2 : 1) * Weight(a == b ? 2 : 1);
+            timesSecond[i] = a == b ? 0 : Weight(b == q ? 2 : 1);
+        }
+    }
+
+    // The cross moments of one start with Banker's cards v4 and v5.
+    void add_cross(Starts& s, int v4, int v5, Weight w) const
+    {
+        const auto q4 = static_cast<std::size_t>(v4), q5 = static_cast<std::size_t>(v5);
+        s.takenTwice[withFirst[q4]] += timesFirst[q4] * w;
+        s.takenTwice[withFirst[q5]] += timesFirst[q5] * w;
+        if (v1 != v2) {
+            s.takenTwice[withSecond[q4]] += timesSecond[q4] * w;
+            s.takenTwice[withSecond[q5]] += timesSecond[q5] * w;
+        }
+    }
+
+    // The Player's moments, with `ways` the ways of each Banker's total after these cards.
+    void add_own(Starts* row, const std::array<Weight, kValues>& ways) const
+    {
+        const std::size_t first = Starts::pair_index(v1, v1), second = Starts::pair_index(v2, v2),
+                          both = Starts::pair_index(v1, v2);
+        const Weight bothTimes = v1 == v2 ? 2 : 1;
+        for (std::size_t b2 = 0; b2 < kValues; ++b2) {
+            const Weight w = ways[b2];
+            Starts& s = row[b2];
+            s.taken[static_cast<std::size_t>(v1)] += w;
+            s.taken[static_cast<std::size_t>(v2)] += w;
+            s.takenTwice[first] += w;
+            s.takenTwice[second] += w;
+            s.takenTwice[both] += bothTimes * w;
+        }
+    }
+};
+
+// The Banker's moments of the starts of one pair of two-card totals and Banker's cards v4 and
+// v5, with `w` their ways summed over the Player's cards.
+void add_banker(Starts& s, int v4, int v5, Weight w)
+{
+    s.ways += w;
+    s.taken[static_cast<std::size_t>(v4)] += w;
+    s.taken[static_cast<std::size_t>(v5)] += w;
+    s.takenTwice[Starts::pair_index(v4, v4)] += w;
+    s.takenTwice[Starts::pair_index(v5, v5)] += w;
+    s.takenTwice[Starts::pair_index(v4, v5)] += (v4 == v5 ? 2 : 1) * w;
 }
 
 // Enumerates the first four cards by value, each hand's two cards unordered (both orders
@@ -143,6 +179,8 @@ void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weig
 Tally tally_coups(ValueCounts c, Weight cards)
 {
     std::array<Starts, 100> starts{};
+    // The ways of each Player's total and Banker's two values, summed over the Player's cards.
+    std::array<std::array<Weight, Starts::kPairs>, 10> bankers{};
     const ValueCounts full = c;
     const auto take = [&](int v) { return c[static_cast<std::size_t>(v)]--; };
     const auto put_back = [&](int v) { ++c[static_cast<std::size_t>(v)]; };
@@ -155,25 +193,35 @@ Tally tally_coups(ValueCounts c, Weight cards)
                 continue;
             const Weight w2 = w1 * take(v2) * (v1 == v2 ? 1 : 2);
             const int p2 = (v1 + v2) % 10;
+            const PlayerCards player(v1, v2);
+            Starts* const row = &starts[static_cast<std::size_t>(p2 * 10)];
+            auto& banker = bankers[static_cast<std::size_t>(p2)];
+            std::array<Weight, kValues> ways{};
             for (int v4 = 0; v4 < kValues; ++v4) {
                 if (c[static_cast<std::size_t>(v4)] == 0)
                     continue;
                 const Weight w4 = w2 * take(v4);
-                const ThreeCards three(v1, v2, v4);
-                Starts* const row = &starts[static_cast<std::size_t>(p2 * 10)];
                 for (int v5 = v4; v5 < kValues; ++v5) {
                     if (c[static_cast<std::size_t>(v5)] == 0)
                         continue;
                     const Weight w5 = w4 * c[static_cast<std::size_t>(v5)] * (v4 == v5 ? 1 : 2);
                     const int b2 = v4 + v5 >= 10 ? v4 + v5 - 10 : v4 + v5;
-                    three.add(row[b2], v5, w5);
+                    banker[Starts::pair_index(v4, v5)] += w5;
+                    ways[static_cast<std::size_t>(b2)] += w5;
+                    player.add_cross(row[b2], v4, v5, w5);
                 }
                 put_back(v4);
             }
+            player.add_own(row, ways);
             put_back(v2);
         }
         put_back(v1);
     }
+    for (int p2 = 0; p2 < 10; ++p2)
+        for (int v4 = 0; v4 < kValues; ++v4)
+            for (int v5 = v4; v5 < kValues; ++v5)
+                if (const Weight w = bankers[static_cast<std::size_t>(p2)][Starts::pair_index(v4, v5)])
+                    add_banker(starts[static_cast<std::size_t>(p2 * 10 + (v4 + v5) % 10)], v4, v5, w);
     Tally tally;
     for (int p2 = 0; p2 < 10; ++p2)
         for (int b2 = 0; b2 < 10; ++b2)
@@ -253,29 +301,34 @@ struct CoupKinds {
 
 // Settles every coup the tally holds by its kind, with hands that do not pair. Given the
 // values dealt, the Banker's third card of value v is each card of that value alike, so its
-// weight is shared among the ranks of v by their counts.
+// weight is shared among the ranks of v by their counts: once for each kind and rank, after
+// the whole weights of each are summed.
 Sums settle(Tally& tally, const RankCounts& counts, const ValueCounts& byValue, const PairTable& pairs)
 {
     static const CoupKinds kinds(pairs);
-    std::array<long double, 8> weights{};
+    // By kind and Banker's third card (slot 0 none, otherwise its rank + 1); no sum of them
+    // passes the ways of all coups, below 2^63.
+    std::array<std::array<Weight, CoupKinds::kCard6Slots>, 8> whole{};
     for (int pt = 0; pt < 10; ++pt)
         for (int bt = 0; bt < 10; ++bt) {
-            weights[static_cast<std::size_t>(kinds.of(pt, bt, 0))] += static_cast<long double>(tally.at(pt, bt, 0));
-            for (int r = 0; r < kRanks; ++r) {
-                const Weight w = tally.at(pt, bt, rank_value(r) + 1);
-                if (w == 0 || counts[std::size_t(r)] == 0)
-                    continue;
-                weights[static_cast<std::size_t>(kinds.of(pt, bt, r + 1))] += static_cast<long double>(w) *
-                                                                              counts[std::size_t(r)] /
-                                                                              static_cast<long double>(
-                                                                                  byValue[std::size_t(rank_value(r))]);
-            }
+            whole[static_cast<std::size_t>(kinds.of(pt, bt, 0))][0] += tally.at(pt, bt, 0);
+            for (int r = 0; r < kRanks; ++r)
+                whole[static_cast<std::size_t>(kinds.of(pt, bt, r + 1))][static_cast<std::size_t>(r + 1)] += tally.at(
+                    pt, bt, rank_value(r) + 1);
         }
     const Bets bets = Bets::on_every_box(1000);
     Sums sums;
-    for (std::size_t k = 0; k < weights.size(); ++k)
-        if (weights[k] > 0)
-            sums.add(coup_returns(kinds.example[k], bets), weights[k]);
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        long double weight = static_cast<long double>(whole[k][0]);
+        for (int r = 0; r < kRanks; ++r) {
+            const Weight w = whole[k][static_cast<std::size_t>(r + 1)];
+            if (w != 0 && counts[std::size_t(r)] != 0)
+                weight += static_cast<long double>(w) * counts[std::size_t(r)] /
+                          static_cast<long double>(byValue[std::size_t(rank_value(r))]);
+        }
+        if (weight > 0)
+            sums.add(coup_returns(kinds.example[k], bets), weight);
+    }
     return sums;
 }
 
