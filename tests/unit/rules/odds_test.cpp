@@ -108,11 +108,16 @@ private:
 TEST(ExactOdds, EqualTheCoupsDealtCardByCard)
 {
     // Small shoes of every kind of value: pictures and tens, naturals, many draws, one pair
-    // short of the fewest cards, ranks missing.
+    // short of the fewest cards, ranks missing, every rank.
     const RankCounts shoes[] = {
-        {3, 0, 1, 0, 2, 5, 0, 1, 0, 4, 1, 0, 2}, {1, 2, 0, 0, 3, 0, 2, 0, 4, 0, 0, 3, 0},
-        {2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 3, 3, 3, 0, 0, 2, 0, 0},
-        {0, 0, 0, 0, 0, 0, 0, 4, 4, 1, 1, 1, 1}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
+        {3, 0, 1, 0, 2, 5, 0, 1, 0, 4, 1, 0, 2},
+        {1, 2, 0, 0, 3, 0, 2, 0, 4, 0, 0, 3, 0},
+        {2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 3, 3, 3, 0, 0, 2, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 4, 4, 1, 1, 1, 1},
+        {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
+        // Every rank, so every pair of values a hand can hold.
+        {1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1},
     };
     for (const RankCounts& counts : shoes) {
         SCOPED_TRACE(testing::Message() << "shoe of " << counts[0] << "," << counts[1] << "," << counts[2] << "...");
