@@ -80,7 +80,7 @@ struct TableFit {
     int limitsLeft = kLimitsLeft;
     int chipWidth = kChip.width();
     bool narrowChipBar = false;      // the bankroll and chip boxes close up, the chips' pictures shrink
-    bool shortChipCaptions = false;  // too narrow for "10,000,000": the chips read 1천 .. 1000만
+    bool shortChipCaptions = false;  // too narrow for "10,000,000": the chips read 1천 .. 1천만
 };
 
 inline constexpr int kNarrowSideWidth = 300;      // three cards and their gaps, with a margin

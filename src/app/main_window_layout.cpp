@@ -109,12 +109,14 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
     return widget;
 }
 
-// A chip's caption where "10,000,000" does not fit: 1천, 1만, 10만, 100만, 1천만.
-QString short_chip_caption(qint32 value)
+// The caption of chip `chip` (of kChipValues) where "10,000,000" does not fit. Whole words, as
+// English counts in thousands and millions where Korean counts in 만.
+QString short_chip_caption(std::size_t chip)
 {
-    if (value >= 10000000)
-        return MainWindow::tr("%1천만").arg(value / 10000000);
-    return value >= 10000 ? MainWindow::tr("%1만").arg(value / 10000) : MainWindow::tr("%1천").arg(value / 1000);
+    static_assert(kChipValues == std::array<qint32, 5>{1000, 10000, 100000, 1000000, 10000000});
+    const QString captions[] = {MainWindow::tr("1천"), MainWindow::tr("1만"), MainWindow::tr("10만"),
+                                MainWindow::tr("100만"), MainWindow::tr("1천만")};
+    return captions[chip];
 }
 
 // Lifts a floating panel off the table with a soft shadow.
@@ -690,7 +692,7 @@ void MainWindow::placeChips()
     int left = layout::kChipsLeft - saving;
     for (std::size_t i = 0; i < v.chips.size(); ++i) {
         QPushButton* chip = v.chips[i];
-        chip->setText(v.fit.shortChipCaptions ? short_chip_caption(kChipValues[i]) : format_limit(kChipValues[i]));
+        chip->setText(v.fit.shortChipCaptions ? short_chip_caption(i) : format_limit(kChipValues[i]));
         chip->setIconSize({iconSize, iconSize});
         chip->setGeometry(left, layout::kChipTop, v.fit.chipWidth, layout::kChip.height());
         left += v.fit.chipWidth + gap;

@@ -269,6 +269,31 @@ Press the button on the left to download the latest version.</translation>
         <translation>PICTURE bet (Banker 3rd card)</translation>
     </message>
     <message>
+        <location filename="../app/main_window_layout.cpp" line="117"/>
+        <source>1천</source>
+        <translation>1K</translation>
+    </message>
+    <message>
+        <location filename="../app/main_window_layout.cpp" line="117"/>
+        <source>1만</source>
+        <translation>10K</translation>
+    </message>
+    <message>
+        <location filename="../app/main_window_layout.cpp" line="117"/>
+        <source>10만</source>
+        <translation>100K</translation>
+    </message>
+    <message>
+        <location filename="../app/main_window_layout.cpp" line="117"/>
+        <source>100만</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <location filename="../app/main_window_layout.cpp" line="117"/>
+        <source>1천만</source>
+        <translation>10M</translation>
+    </message>
+    <message>
         <location filename="../app/main_window_layout.cpp" line="175"/>
         <source>종료</source>
         <translation>Exit</translation>

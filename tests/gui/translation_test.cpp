@@ -78,6 +78,11 @@ TEST_F(EnglishTable, ShowsTheTableInEnglishAndKeepsTheGameKorean)
     // What the game writes down and says in its log stays as the game keeps it.
     EXPECT_EQ(state().guide2, QStringLiteral("배팅타임- 배팅하세요!"));
     saveScreenshot(QStringLiteral("table_english.png"));
+    // The chips' short captions, where their amounts do not fit, count in English units.
+    const auto chip = [](const char* caption) { return QCoreApplication::translate("MainWindow", caption); };
+    EXPECT_EQ(chip("1천"), QStringLiteral("1K"));
+    EXPECT_EQ(chip("10만"), QStringLiteral("100K"));
+    EXPECT_EQ(chip("1천만"), QStringLiteral("10M"));
 }
 
 }  // namespace
