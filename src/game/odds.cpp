@@ -74,7 +74,7 @@ struct Starts {
 // between wrap around and come back, as the ways they end at are below 2^63.
 void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weight left, Tally& tally)
 {
-    // Ways times the count left of one value, and of two values, over all starts.
+    // Ways times the count left of one value, over all starts.
     const auto leaves = [&](int v) {
         return c[static_cast<std::size_t>(v)] * s.ways - s.taken[static_cast<std::size_t>(v)];
     };
@@ -97,13 +97,12 @@ void add_third_cards(int p2, int b2, const Starts& s, const ValueCounts& c, Weig
         // Over the starts, w (c[v] - u[v]) (c[x] - u[x]) sums to c[x] times what is drawn of
         // v, less c[v] times what they took of x, plus what they took of both.
         const Weight cv = c[static_cast<std::size_t>(v)];
-        Weight* const bins = &tally.at(ptotal, 0, 0);
         // The Player's card is one of those left; it is not there for the Banker to draw.
         for (int x = 0; x < kValues; ++x) {
             const Weight both = c[static_cast<std::size_t>(x)] * drawn - cv * s.taken[static_cast<std::size_t>(x)] +
                                 s.twice(v, x);
             const int btotal = b2 + x >= 10 ? b2 + x - 10 : b2 + x;
-            bins[btotal * Tally::kSlots + x + 1] += both - (x == v ? drawn : 0);
+            tally.at(ptotal, btotal, x + 1) += both - (x == v ? drawn : 0);
         }
     }
 }
