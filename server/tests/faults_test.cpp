@@ -81,7 +81,6 @@ std::string transfer_target(const Account& from, const Account& to, std::int64_t
            from.auth();
 }
 
-// A definite answer: done ("ok"), refused by a rule, or a failure word with a failure status.
 // Makes the primary wait for its standby "standby1" at every commit, and waits until it does. Set
 // on the primary only once the standby is made, so the standby never has it: promoted, it would
 // wait for a standby of its own at every commit.
@@ -93,6 +92,7 @@ void make_synchronous(const PgReader& onPrimary)
         std::this_thread::sleep_for(100ms);
 }
 
+// A definite answer: done ("ok"), refused by a rule, or a failure word with a failure status.
 bool definite(const Reply& reply)
 {
     return reply.status == 200 || ((reply.status == 500 || reply.status == 503) && reply.body == "error");

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kPaintMs = 30;
 constexpr qint32 kBettingWait = 15;
 
 class ServedGameplay : public ProgramFixture {
@@ -91,7 +90,7 @@ TEST_F(ServedGameplay, ThreeCoupsDealtByTheServiceEndWithTheServiceTheTableAndTh
     program->form.run(&TForm1::trainingButtonClick);
     program->form.trainingTabChanged(3);  // 기록
     program->window.sync();
-    QTest::qWait(kPaintMs);
+    QTest::qWait(tickPaintMs);
     const auto* summary = qobject_cast<const QLabel*>(find(QStringLiteral("coupSummary")));
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->text().contains(QStringLiteral("슈 1 검증됨"))) << summary->text().toStdString();
