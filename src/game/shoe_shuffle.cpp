@@ -501,6 +501,15 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 #endif
 }
 
+bool ShoeShuffle::usesWideVectors() const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return instructions_ != Instructions::Portable && has_wide_vectors();
+#else
+    return false;
+#endif
+}
+
 int ShoeShuffle::startPass(std::size_t pass, int count)
 {
     if (count < 0 || count > kMaxCards)

@@ -25,6 +25,9 @@ public:
 
     explicit ShoeShuffle(Instructions instructions = Instructions::Fastest) : instructions_(instructions) {}
 
+    // Whether these instructions include 256-bit vectors on this processor.
+    bool usesWideVectors() const;
+
     // The shuffled order of a shoe of `count` cards: entry i is the index, in the unshuffled
     // shoe, of the card that ends at place i. `onMove`, when given, runs after every move of
     // a card (four per card) and may throw to stop the shuffle. Throws std::invalid_argument

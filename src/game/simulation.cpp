@@ -9,56 +9,39 @@
 
 namespace {
 
-// The place of "no card" in the tables below, after the deck's 52 places.
-constexpr int kNoPlace = kDeckSize;
-
-// What settles a coup besides its totals, by the places of its cards in the master deck:
-// whether two cards pair and whether the Banker's third card is a picture. Each entry is
-// asked of the payout rule once.
-struct SettlementTables {
-    std::array<std::uint8_t, kLargestCardCode + 1> place{};
-    std::array<std::uint8_t, kDeckSize * kDeckSize> pairs{};
-    std::array<std::uint8_t, kDeckSize + 1> picture{};
-
-    SettlementTables()
-    {
+// Each master-deck card's mark (CoupStarts): its pair class, the first card of the deck it
+// pairs with, and whether it is a picture as the payout rule sees a Banker's third card.
+const std::array<std::uint8_t, kDeckSize>& deck_marks()
+{
+    static const auto marks = [] {
         const auto& deck = master_deck();
-        place.fill(kNoPlace);
+        std::array<std::uint8_t, kDeckSize> m{};
         for (int p = 0; p < kDeckSize; ++p) {
-            place[static_cast<std::size_t>(deck[p])] = static_cast<std::uint8_t>(p);
-            for (int q = 0; q < kDeckSize; ++q)
-                pairs[static_cast<std::size_t>(p * kDeckSize + q)] = codes_pair(deck[p], deck[q]);
+            int pairClass = 0;
+            while (!codes_pair(deck[pairClass], deck[p]))
+                ++pairClass;
             CoupCards third;
             third.card6 = deck[p];
-            picture[static_cast<std::size_t>(p)] = coup_returns(third, Bets{}).picture;
+            const bool picture = coup_returns(third, Bets{}).picture;
+            m[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(pairClass |
+                                                                       (picture ? CoupStarts::kPictureMark : 0));
         }
-    }
+        return m;
+    }();
+    return marks;
+}
 
-    bool pair(int first, int second) const
-    {
-        return pairs[place[static_cast<std::size_t>(first)] * std::size_t{kDeckSize} +
-                     place[static_cast<std::size_t>(second)]];
-    }
-};
-
-// A coup's returns depend on its cards only through the totals, the two pairs and the
-// picture: coups are counted by these, and each kind is settled once, with one of its coups.
+// A coup's returns depend on its cards only through its kind (SimulatedShoe::deal_kind):
+// coups are counted by kind, and each kind is settled once, with one of its coups.
 class CoupKinds {
 public:
-    explicit CoupKinds(const SettlementTables& tables) : tables_(tables) {}
-
-    void add(const Coup& coup)
+    void add(int kind, const SimulatedShoe& shoe, std::size_t place)
     {
-        const auto& c = coup.cards;
-        int kind = coup.ptotal * 10 + coup.btotal;
-        kind = kind * 2 + tables_.pair(c[0], c[1]);
-        kind = kind * 2 + tables_.pair(c[3], c[4]);
-        kind = kind * 2 + tables_.picture[tables_.place[static_cast<std::size_t>(c[5])]];
         // Coups in turn count in different copies: a kind that comes again at once then
         // does not wait for its count's last write.
         qint64& count = counts_[(copy_++) % kCopies][static_cast<std::size_t>(kind)];
         if (count++ == 0 && !sampled_[static_cast<std::size_t>(kind)]) {
-            samples_[static_cast<std::size_t>(kind)] = coup;
+            samples_[static_cast<std::size_t>(kind)] = shoe.coup_at(place);
             sampled_[static_cast<std::size_t>(kind)] = true;
         }
     }
@@ -75,9 +58,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKinds = 10 * 10 * 2 * 2 * 2;
+    static constexpr std::size_t kKinds = 100 * 8;
     static constexpr unsigned kCopies = 4;
-    const SettlementTables& tables_;
     unsigned copy_ = 0;
     std::array<std::array<qint64, kKinds>, kCopies> counts_{};
     std::array<bool, kKinds> sampled_{};
@@ -108,17 +90,21 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
     sum.picture += times * r.pictureReturn;
 }
 
-SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
+SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions, bool byKind)
     : rng_(rng),
       shuffle_(std::make_unique<ShoeShuffle>(instructions)),
       unshuffled_(static_cast<std::size_t>(decks) * kDeckSize),
       unshuffledValues_(unshuffled_.size()),
-      values_(unshuffled_.size())
+      unshuffledMarks_(unshuffled_.size()),
+      values_(unshuffled_.size() + CoupStarts::kReadPast),
+      marks_(values_.size()),
+      byKind_(byKind)
 {
     const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i) {
         unshuffled_[i] = deck[i % kDeckSize];
         unshuffledValues_[i] = static_cast<std::uint8_t>(card_value(unshuffled_[i]));
+        unshuffledMarks_[i] = deck_marks()[i % kDeckSize];
     }
     cards_.reserve(unshuffled_.size());
 }
@@ -129,32 +115,46 @@ void SimulatedShoe::open()
     // Through local pointers: the byte writes could otherwise alias every vector's own pointers.
     const int* const codes = unshuffled_.data();
     const std::uint8_t* const codeValues = unshuffledValues_.data();
+    const std::uint8_t* const codeMarks = unshuffledMarks_.data();
     int* const cards = cards_.data();
     std::uint8_t* const values = values_.data();
-    shuffle_->layOut(static_cast<int>(unshuffled_.size()), rng_, [=](std::size_t i, std::uint16_t card) {
-        cards[i] = codes[card];
-        values[i] = codeValues[card];
-    });
+    std::uint8_t* const marks = marks_.data();
+    const int count = static_cast<int>(unshuffled_.size());
+    if (byKind_)
+        shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
+            cards[i] = codes[card];
+            values[i] = codeValues[card];
+            marks[i] = codeMarks[card];
+        });
+    else
+        shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
+            cards[i] = codes[card];
+            values[i] = codeValues[card];
+        });
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;
     trim_shoe_back(cards_, rng_);
+    // Every place a coup can start at: kEndOfShoe cards or more from there to the end.
+    const std::size_t lastStart = cards_.size() - std::min(cards_.size(), std::size_t{kEndOfShoe});
+    if (!byKind_)
+        return;
+    startsFound_ = shuffle_->usesWideVectors();
+    starts_.find(values_.data(), marks_.data(), opened_, lastStart, startsFound_);
 }
 
 SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
 {
-    static const SettlementTables tables;
-    const auto kinds = std::make_unique<CoupKinds>(tables);
+    const auto kinds = std::make_unique<CoupKinds>();
     SimulationTotals totals;
-    SimulatedShoe shoe(decks, rng, instructions);
-    Coup coup;
+    SimulatedShoe shoe(decks, rng, instructions, true);
     qint64 played = 0;
     while (played < coups) {
         shoe.open();
         ++totals.shoes;
         for (; played < coups && shoe.can_deal(); ++played) {
-            shoe.deal(coup);
-            kinds->add(coup);
+            const std::size_t place = shoe.next_place();
+            kinds->add(shoe.deal_kind(), shoe, place);
         }
     }
     kinds->settle(totals);

@@ -2,6 +2,7 @@
 
 #include "game/burn.h"
 #include "game/coup.h"
+#include "game/coup_starts.h"
 #include "game/mt19937_block.h"
 #include "game/payout.h"
 #include "game/shoe_shuffle.h"
@@ -40,8 +41,10 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
 // Precondition: 1 to 29 decks.
 class SimulatedShoe {
 public:
+    // `byKind`: the shoe is dealt by deal_kind, and so lays out each card's mark and, with
+    // 256-bit vectors, finds every place's coup when it opens; else by deal alone.
     SimulatedShoe(int decks, Mt19937Block& rng,
-                  ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest);
+                  ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest, bool byKind = false);
 
     // Shuffles, opens and burns a new shoe.
     void open();
@@ -52,16 +55,57 @@ public:
     // Deals the next coup. Precondition: can_deal().
     void deal(Coup& coup)
     {
-        next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, values_.data() + next_, coup));
+        if (!startsFound_) {
+            next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, values_.data() + next_, coup));
+            return;
+        }
+        const std::size_t at = next_;
+        next_ += static_cast<std::size_t>(starts_.cards(at));
+        coup = coup_at(at);
+    }
+    // Deals the next coup without its cards and returns its kind: its totals (the Player's times
+    // 10 plus the Banker's) times 8 plus its settling bits (CoupStarts). Precondition: can_deal().
+    int deal_kind()
+    {
+        const std::size_t at = next_;
+        next_ += static_cast<std::size_t>(next_cards());
+        return starts_.totals(at) * 8 + starts_.settling(at);
+    }
+    // The place of the next coup's first card, and the coup that starts at a place deal_kind
+    // has come to (or any place the next coup can start at, with 256-bit vectors).
+    std::size_t next_place() const { return next_; }
+    Coup coup_at(std::size_t place) const
+    {
+        const int* const c = cards_.data() + place;
+        const int playerDraws = starts_.playerDraws(place) ? 1 : 0;
+        const int bankerDraws = starts_.bankerDraws(place) ? 1 : 0;
+        Coup coup;
+        coup.cards = {c[0], c[2], c[4] & -playerDraws, c[1], c[3], c[4 + playerDraws] & -bankerDraws};
+        const int totals = starts_.totals(place);
+        coup.ptotal = totals / 10;
+        coup.btotal = totals % 10;
+        return coup;
     }
 
 private:
+    // How many cards the next coup takes, found first where the shoe's coups are not.
+    int next_cards()
+    {
+        return startsFound_ ? starts_.cards(next_)
+                            : starts_.findAt(cards_.data(), values_.data(), marks_.data(), next_);
+    }
+
     Mt19937Block& rng_;
     std::unique_ptr<ShoeShuffle> shuffle_;
     std::vector<int> unshuffled_;
     std::vector<std::uint8_t> unshuffledValues_;
+    std::vector<std::uint8_t> unshuffledMarks_;
     std::vector<int> cards_;
-    std::vector<std::uint8_t> values_;  // of cards_, read by the deal
+    std::vector<std::uint8_t> values_;  // of cards_, and the marks (CoupStarts), read past the end
+    std::vector<std::uint8_t> marks_;
+    CoupStarts starts_;
+    bool byKind_;
+    bool startsFound_ = false;  // at every place when the shoe opens, with 256-bit vectors
     std::size_t opened_ = 0;
     std::size_t next_ = 0;
 };

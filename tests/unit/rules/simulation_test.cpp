@@ -62,13 +62,74 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
             deal_coup([&] { return shoe[next++]; }, coup);
             tally_coup(coup, byHand);
         }
-        Mt19937Block a(seed), b(seed);
-        const SimulationTotals oneShoe = simulate_coups(byHand.coups, kDecksPerShoe, a);
-        EXPECT_EQ(oneShoe.shoes, 1);
-        expect_same_counts(oneShoe, byHand);
-        const SimulationTotals twoShoes = simulate_coups(byHand.coups + 1, kDecksPerShoe, b);
-        EXPECT_EQ(twoShoes.shoes, 2);
-        EXPECT_EQ(twoShoes.coups, byHand.coups + 1);
+        // Each instruction set finds the shoe's coups its own way (every place at once, or one
+        // by one as the deal comes to them).
+        for (const auto instructions :
+             {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
+              ShoeShuffle::Instructions::Portable}) {
+            Mt19937Block a(seed), b(seed);
+            const SimulationTotals oneShoe = simulate_coups(byHand.coups, kDecksPerShoe, a, instructions);
+            EXPECT_EQ(oneShoe.shoes, 1);
+            expect_same_counts(oneShoe, byHand);
+            const SimulationTotals twoShoes = simulate_coups(byHand.coups + 1, kDecksPerShoe, b, instructions);
+            EXPECT_EQ(twoShoes.shoes, 2);
+            EXPECT_EQ(twoShoes.coups, byHand.coups + 1);
+        }
+    }
+}
+
+TEST(Simulation, DealsTheCoupsOfTheDrawingRulesCardForCard)
+{
+    for (const auto instructions : {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::Portable})
+        for (const int decks : {1, 3, 8})
+            for (const bool byKind : {false, true}) {
+                Mt19937Block rng(decks), byHandRng(decks);
+                SimulatedShoe shoe(decks, rng, instructions, byKind);
+                for (int shoes = 0; shoes < 3; ++shoes) {
+                    shoe.open();
+                    std::vector<int> cards = new_shoe(byHandRng, decks);
+                    cut_and_burn(cards, byHandRng);
+                    std::size_t next = 0;
+                    while (cards.size() - next >= std::size_t{kEndOfShoe}) {
+                        ASSERT_TRUE(shoe.can_deal());
+                        Coup expected, dealt;
+                        deal_coup([&] { return cards[next++]; }, expected);
+                        shoe.deal(dealt);
+                        ASSERT_EQ(dealt.cards, expected.cards) << decks << " decks";
+                        ASSERT_EQ(std::tie(dealt.ptotal, dealt.btotal), std::tie(expected.ptotal, expected.btotal));
+                    }
+                    EXPECT_FALSE(shoe.can_deal());
+                }
+            }
+}
+
+TEST(CoupStarts, FindsEveryPlaceAtOnceAsOneByOne)
+{
+    if (!ShoeShuffle().usesWideVectors())
+        GTEST_SKIP() << "no 256-bit vectors here";
+    // Random values and marks (every pair class, pictures or not), so that every place starts a
+    // coup of its own, not only those a deal comes to.
+    std::mt19937 rng(5);
+    constexpr std::size_t kPlaces = 300;
+    std::vector<int> cards(kPlaces + CoupStarts::kReadPast);
+    std::vector<std::uint8_t> values(cards.size()), marks(cards.size());
+    for (std::size_t i = 0; i < kPlaces; ++i) {
+        cards[i] = 1000 + int(i);
+        values[i] = std::uint8_t(rng() % 10);
+        marks[i] = std::uint8_t(rng() % 13 | (rng() % 2 ? CoupStarts::kPictureMark : 0));
+    }
+    const std::size_t first = 3;
+    const std::size_t last = kPlaces - kEndOfShoe;
+    CoupStarts atOnce, oneByOne;
+    atOnce.find(values.data(), marks.data(), first, last, true);
+    oneByOne.find(values.data(), marks.data(), first, last, false);
+    for (std::size_t place = first; place <= last; ++place) {
+        oneByOne.findAt(cards.data(), values.data(), marks.data(), place);
+        ASSERT_EQ(std::make_tuple(atOnce.cards(place), atOnce.totals(place), atOnce.settling(place),
+                                  atOnce.playerDraws(place), atOnce.bankerDraws(place)),
+                  std::make_tuple(oneByOne.cards(place), oneByOne.totals(place), oneByOne.settling(place),
+                                  oneByOne.playerDraws(place), oneByOne.bankerDraws(place)))
+            << "place " << place;
     }
 }
 
