@@ -98,7 +98,8 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
       unshuffledMarks_(unshuffled_.size()),
       values_(unshuffled_.size() + CoupStarts::kReadPast),
       marks_(values_.size()),
-      byKind_(byKind)
+      byKind_(byKind),
+      startsFound_(byKind && shuffle_->usesWideVectors())
 {
     const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i) {
@@ -135,11 +136,10 @@ void SimulatedShoe::open()
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;
     trim_shoe_back(cards_, rng_);
-    // Every place a coup can start at: kEndOfShoe cards or more from there to the end.
-    const std::size_t lastStart = cards_.size() - std::min(cards_.size(), std::size_t{kEndOfShoe});
     if (!byKind_)
         return;
-    startsFound_ = shuffle_->usesWideVectors();
+    // Every place a coup can start at: kEndOfShoe cards or more from there to the end.
+    const std::size_t lastStart = cards_.size() - std::min(cards_.size(), std::size_t{kEndOfShoe});
     starts_.find(values_.data(), marks_.data(), opened_, lastStart, startsFound_);
 }
 

@@ -104,8 +104,8 @@ private:
     std::vector<std::uint8_t> values_;  // of cards_, and the marks (CoupStarts), read past the end
     std::vector<std::uint8_t> marks_;
     CoupStarts starts_;
-    bool byKind_;
-    bool startsFound_ = false;  // at every place when the shoe opens, with 256-bit vectors
+    const bool byKind_;
+    const bool startsFound_;  // at every place when the shoe opens: by kind, with 256-bit vectors
     std::size_t opened_ = 0;
     std::size_t next_ = 0;
 };
