@@ -143,13 +143,14 @@ private:
     alignas(64) std::uint8_t lists_[kWords][kRoom];
 };
 
-// Places 0..n-1 not taken yet, word by word in `Words`, with the running count of places up
-// to each 64-place word in 16-bit lanes: one comparison per 8 words finds the word of the k-th
-// place, and adding its result moves every count from that word on.
-template <int Vectors, class Words>
+// Places 0..n-1 not taken yet, word by word in the caller's `Words`, with the running count of
+// places up to each 64-place word in 16-bit lanes: one comparison per 8 words finds the word of
+// the k-th place, and adding its result moves every count from that word on.
+template <int Vectors, class WordsT>
 class OrderStatistics {
 public:
-    explicit OrderStatistics(int n) : words_(n)
+    using Words = WordsT;
+    OrderStatistics(int n, Words& words) : words_(words)
     {
         alignas(16) std::uint16_t upTo[8 * Vectors];
         for (int w = 0; w < 8 * Vectors; ++w)
@@ -177,7 +178,7 @@ public:
     }
 
 private:
-    Words words_;
+    Words& words_;
     __m128i upTo_[Vectors];
 };
 
@@ -213,12 +214,14 @@ public:
             words_[lane] = free_bits_of_word(n, word_of_lane(lane));
     }
 
-    // The rank is the low 6 bits of `rankAndLane` (below 64), all the shift reads.
-    int take(std::size_t lane, std::uint32_t rankAndLane, __m128i)
+    // Takes the place of rank `rankAndLane & 63` in the word of lane `rankAndLane >> 16`
+    // (the rank is below 64, all the shift reads) and returns its place in the set.
+    int take(std::uint32_t rankAndLane, __m128i)
     {
+        const std::size_t lane = rankAndLane >> 16;
         const std::uint64_t bit = select_bit_deposit(words_[lane], rankAndLane & (kWordBits - 1));
         words_[lane] ^= bit;
-        return __builtin_ctzll(bit);
+        return kFirstPlaceOfLane[lane] + __builtin_ctzll(bit);
     }
 
 private:
@@ -226,21 +229,28 @@ private:
 };
 
 // The free places of each word of a SmallOrderStatistics as the list of their places, moved in
-// 256-bit registers, the rank spread over a register straight from the vector it is found in.
+// 256-bit registers, the rank spread over a register straight from the vector it is found in;
+// the word's first place is kept after its list, at the address the take already has.
 class LaneLists {
 public:
     explicit LaneLists(int n)
     {
         for (int lane = 0; lane < kLanes; ++lane)
-            if (word_of_lane(lane) * kWordBits < n)
+            if (word_of_lane(lane) * kWordBits < n) {
                 std::copy(kPlacesInOrder.begin(), kPlacesInOrder.end(), lists_[lane]);
+                const std::uint16_t first = kFirstPlaceOfLane[lane];
+                __builtin_memcpy(lists_[lane] + kWordBits, &first, sizeof first);
+            }
     }
 
-    // `rank` in the low 16 bits, and in the low byte of `rankVector`.
-    int take(std::size_t lane, std::uint32_t rank, __m128i rankVector)
+    // As LaneBits::take, with the rank in the low byte of `rankVector` too. A 16-bit sum: the
+    // first place is then added straight from memory.
+    std::uint16_t take(std::uint32_t rankAndLane, __m128i rankVector)
     {
-        std::uint8_t* const list = lists_[lane];
-        const int place = list[rank & 0xffff];
+        std::uint8_t* const list = lists_[rankAndLane >> 16];
+        std::uint16_t first;
+        __builtin_memcpy(&first, list + kWordBits, sizeof first);
+        const std::uint16_t place = static_cast<std::uint16_t>(first + list[rankAndLane & 0xffff]);
         move_down_one_wide(list, rankVector);
         return place;
     }
@@ -260,8 +270,9 @@ template <class LaneWords>
 class SmallOrderStatistics {
 public:
     static constexpr int kMaxPlaces = kLanes * kWordBits;
+    using Words = LaneWords;
 
-    explicit SmallOrderStatistics(int n) : words_(n)
+    SmallOrderStatistics(int n, Words& words) : words_(words)
     {
         alignas(16) std::uint16_t before[kLanes];
         for (int lane = 0; lane < kLanes; ++lane) {
@@ -278,22 +289,22 @@ public:
         const __m128i found = min_and_lane(_mm_sub_epi16(key, before_));
         before_ = _mm_add_epi16(before_, _mm_cmpgt_epi16(before_, key));
         const auto rankAndLane = static_cast<std::uint32_t>(_mm_cvtsi128_si32(found));
-        const std::size_t lane = rankAndLane >> 16;
-        return kFirstPlaceOfLane[lane] + words_.take(lane, rankAndLane, found);
+        return words_.take(rankAndLane, found);
     }
 
 private:
-    LaneWords words_;
+    LaneWords& words_;
     __m128i before_;
 };
 #endif
 #else
 // The same without vector instructions: the word of the k-th place is found by counting the
 // places of the words before it.
-template <int Vectors, class Words>
+template <int Vectors, class WordsT>
 class OrderStatistics {
 public:
-    explicit OrderStatistics(int n) : words_(n) {}
+    using Words = WordsT;
+    OrderStatistics(int, Words& words) : words_(words) {}
 
     int take(std::uint32_t k)
     {
@@ -304,7 +315,7 @@ public:
     }
 
 private:
-    Words words_;
+    Words& words_;
 };
 #endif
 
@@ -388,7 +399,10 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
                  std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int n, OnMove onMove)
 {
     static_assert(ShoeShuffle::kPasses == 4);
-    Statistics first(n), second(n), third(n), back(n);
+    // Each pass's words apart from its counts: a set holding both stayed in memory, counts
+    // and all; alone, the counts stay in registers.
+    typename Statistics::Words firstWords(n), secondWords(n), thirdWords(n), backWords(n);
+    Statistics first(n, firstWords), second(n, secondWords), third(n, thirdWords), back(n, backWords);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i]));
         onMove();

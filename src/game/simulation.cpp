@@ -94,8 +94,6 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
     : rng_(rng),
       shuffle_(std::make_unique<ShoeShuffle>(instructions)),
       unshuffled_(static_cast<std::size_t>(decks) * kDeckSize),
-      unshuffledValues_(unshuffled_.size()),
-      unshuffledMarks_(unshuffled_.size()),
       values_(unshuffled_.size() + CoupStarts::kReadPast),
       marks_(values_.size()),
       byKind_(byKind),
@@ -103,9 +101,9 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
 {
     const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i) {
-        unshuffled_[i] = deck[i % kDeckSize];
-        unshuffledValues_[i] = static_cast<std::uint8_t>(card_value(unshuffled_[i]));
-        unshuffledMarks_[i] = deck_marks()[i % kDeckSize];
+        const int code = deck[i % kDeckSize];
+        unshuffled_[i] = static_cast<std::uint32_t>(code) | static_cast<std::uint32_t>(card_value(code)) << 16 |
+                         static_cast<std::uint32_t>(deck_marks()[i % kDeckSize]) << 24;
     }
     cards_.reserve(unshuffled_.size());
 }
@@ -114,23 +112,23 @@ void SimulatedShoe::open()
 {
     cards_.resize(unshuffled_.size());
     // Through local pointers: the byte writes could otherwise alias every vector's own pointers.
-    const int* const codes = unshuffled_.data();
-    const std::uint8_t* const codeValues = unshuffledValues_.data();
-    const std::uint8_t* const codeMarks = unshuffledMarks_.data();
+    const std::uint32_t* const unshuffled = unshuffled_.data();
     int* const cards = cards_.data();
     std::uint8_t* const values = values_.data();
     std::uint8_t* const marks = marks_.data();
     const int count = static_cast<int>(unshuffled_.size());
     if (byKind_)
         shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
-            cards[i] = codes[card];
-            values[i] = codeValues[card];
-            marks[i] = codeMarks[card];
+            const std::uint32_t c = unshuffled[card];
+            cards[i] = static_cast<int>(c & 0xffff);
+            values[i] = static_cast<std::uint8_t>(c >> 16);
+            marks[i] = static_cast<std::uint8_t>(c >> 24);
         });
     else
         shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
-            cards[i] = codes[card];
-            values[i] = codeValues[card];
+            const std::uint32_t c = unshuffled[card];
+            cards[i] = static_cast<int>(c & 0xffff);
+            values[i] = static_cast<std::uint8_t>(c >> 16);
         });
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
