@@ -343,20 +343,20 @@ bool draw_four(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* dra
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight draws at once with 256-bit vectors, as draw_four does four (n at least 8), on
-// processors that have them (checked before use).
-__attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, std::uint32_t n, std::uint32_t* draws)
+// Eight draws at once with 256-bit vectors, as draw_four does four, for the ranges in `ranges`
+// (n, n-1, ..., n-7, with n at least 8; and again in `flippedRanges` with their top bit flipped),
+// on processors that have them (checked before use).
+__attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, __m256i ranges, __m256i flippedRanges,
+                                                std::uint32_t* draws)
 {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
-    const __m256i ranges = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(n)),
-                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i even = _mm256_mul_epu32(x, ranges);
     const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), _mm256_srli_epi64(ranges, 32));
-    const __m256i lowHalves = _mm256_set1_epi64x(0xffffffff);
-    const __m256i high = _mm256_or_si256(_mm256_srli_epi64(even, 32), _mm256_andnot_si256(lowHalves, odd));
-    const __m256i low = _mm256_or_si256(_mm256_and_si256(even, lowHalves), _mm256_slli_epi64(odd, 32));
+    // Odd lanes' halves from `odd`, even ones' from `even`.
+    const __m256i high = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xaa);
+    const __m256i low = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
     const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-    const __m256i below = _mm256_cmpgt_epi32(_mm256_xor_si256(ranges, flip), _mm256_xor_si256(low, flip));
+    const __m256i below = _mm256_cmpgt_epi32(flippedRanges, _mm256_xor_si256(low, flip));
     if (_mm256_movemask_epi8(below) != 0)
         return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(draws), high);
@@ -368,10 +368,17 @@ __attribute__((target("avx2"))) bool draw_eight(const std::uint32_t* numbers, st
 __attribute__((target("avx2"))) int draw_eights(const std::uint32_t* numbers, int usable, std::uint32_t n,
                                                 std::uint32_t* draws)
 {
+    const __m256i eight = _mm256_set1_epi32(8);
+    __m256i ranges = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(n)),
+                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i flippedRanges = _mm256_xor_si256(ranges, _mm256_set1_epi32(static_cast<int>(0x80000000u)));
     int used = 0;
-    for (; used + 8 <= usable; used += 8)
-        if (!draw_eight(numbers + used, n - static_cast<std::uint32_t>(used), draws + used))
+    for (; used + 8 <= usable; used += 8) {
+        if (!draw_eight(numbers + used, ranges, flippedRanges, draws + used))
             break;
+        ranges = _mm256_sub_epi32(ranges, eight);
+        flippedRanges = _mm256_sub_epi32(flippedRanges, eight);
+    }
     return used;
 }
 

@@ -90,14 +90,13 @@ void tally_coup(const Coup& coup, SimulationTotals& totals, qint64 times)
     sum.picture += times * r.pictureReturn;
 }
 
-SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions, bool byKind)
+SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instructions instructions)
     : rng_(rng),
       shuffle_(std::make_unique<ShoeShuffle>(instructions)),
       unshuffled_(static_cast<std::size_t>(decks) * kDeckSize),
       values_(unshuffled_.size() + CoupStarts::kReadPast),
       marks_(values_.size()),
-      byKind_(byKind),
-      startsFound_(byKind && shuffle_->usesWideVectors())
+      startsFound_(shuffle_->usesWideVectors())
 {
     const auto& deck = master_deck();
     for (std::size_t i = 0; i < unshuffled_.size(); ++i) {
@@ -117,25 +116,16 @@ void SimulatedShoe::open()
     std::uint8_t* const values = values_.data();
     std::uint8_t* const marks = marks_.data();
     const int count = static_cast<int>(unshuffled_.size());
-    if (byKind_)
-        shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
-            const std::uint32_t c = unshuffled[card];
-            cards[i] = static_cast<int>(c & 0xffff);
-            values[i] = static_cast<std::uint8_t>(c >> 16);
-            marks[i] = static_cast<std::uint8_t>(c >> 24);
-        });
-    else
-        shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
-            const std::uint32_t c = unshuffled[card];
-            cards[i] = static_cast<int>(c & 0xffff);
-            values[i] = static_cast<std::uint8_t>(c >> 16);
-        });
+    shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
+        const std::uint32_t c = unshuffled[card];
+        cards[i] = static_cast<int>(c & 0xffff);
+        values[i] = static_cast<std::uint8_t>(c >> 16);
+        marks[i] = static_cast<std::uint8_t>(c >> 24);
+    });
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;
     trim_shoe_back(cards_, rng_);
-    if (!byKind_)
-        return;
     // Every place a coup can start at: kEndOfShoe cards or more from there to the end.
     const std::size_t lastStart = cards_.size() - std::min(cards_.size(), std::size_t{kEndOfShoe});
     starts_.find(values_.data(), marks_.data(), opened_, lastStart, startsFound_);
@@ -145,7 +135,7 @@ SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng, Shoe
 {
     const auto kinds = std::make_unique<CoupKinds>();
     SimulationTotals totals;
-    SimulatedShoe shoe(decks, rng, instructions, true);
+    SimulatedShoe shoe(decks, rng, instructions);
     qint64 played = 0;
     while (played < coups) {
         shoe.open();

@@ -41,10 +41,11 @@ void cut_and_burn(std::vector<int>& shoe, Rng& rng)
 // Precondition: 1 to 29 decks.
 class SimulatedShoe {
 public:
-    // `byKind`: the shoe is dealt by deal_kind, and so lays out each card's mark and, with
-    // 256-bit vectors, finds every place's coup when it opens; else by deal alone.
+    // With 256-bit vectors the shoe finds every place's coup when it opens (CoupStarts), so
+    // that deal and deal_kind read each coup whole; without them, each coup is found as the
+    // deal comes to it.
     SimulatedShoe(int decks, Mt19937Block& rng,
-                  ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest, bool byKind = false);
+                  ShoeShuffle::Instructions instructions = ShoeShuffle::Instructions::Fastest);
 
     // Shuffles, opens and burns a new shoe.
     void open();
@@ -102,8 +103,7 @@ private:
     std::vector<std::uint8_t> values_;  // of cards_, and the marks (CoupStarts), read past the end
     std::vector<std::uint8_t> marks_;
     CoupStarts starts_;
-    const bool byKind_;
-    const bool startsFound_;  // at every place when the shoe opens: by kind, with 256-bit vectors
+    const bool startsFound_;  // at every place when the shoe opens: with 256-bit vectors
     std::size_t opened_ = 0;
     std::size_t next_ = 0;
 };

@@ -81,26 +81,25 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
 TEST(Simulation, DealsTheCoupsOfTheDrawingRulesCardForCard)
 {
     for (const auto instructions : {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::Portable})
-        for (const int decks : {1, 3, 8})
-            for (const bool byKind : {false, true}) {
-                Mt19937Block rng(decks), byHandRng(decks);
-                SimulatedShoe shoe(decks, rng, instructions, byKind);
-                for (int shoes = 0; shoes < 3; ++shoes) {
-                    shoe.open();
-                    std::vector<int> cards = new_shoe(byHandRng, decks);
-                    cut_and_burn(cards, byHandRng);
-                    std::size_t next = 0;
-                    while (cards.size() - next >= std::size_t{kEndOfShoe}) {
-                        ASSERT_TRUE(shoe.can_deal());
-                        Coup expected, dealt;
-                        deal_coup([&] { return cards[next++]; }, expected);
-                        shoe.deal(dealt);
-                        ASSERT_EQ(dealt.cards, expected.cards) << decks << " decks";
-                        ASSERT_EQ(std::tie(dealt.ptotal, dealt.btotal), std::tie(expected.ptotal, expected.btotal));
-                    }
-                    EXPECT_FALSE(shoe.can_deal());
+        for (const int decks : {1, 3, 8}) {
+            Mt19937Block rng(decks), byHandRng(decks);
+            SimulatedShoe shoe(decks, rng, instructions);
+            for (int shoes = 0; shoes < 3; ++shoes) {
+                shoe.open();
+                std::vector<int> cards = new_shoe(byHandRng, decks);
+                cut_and_burn(cards, byHandRng);
+                std::size_t next = 0;
+                while (cards.size() - next >= std::size_t{kEndOfShoe}) {
+                    ASSERT_TRUE(shoe.can_deal());
+                    Coup expected, dealt;
+                    deal_coup([&] { return cards[next++]; }, expected);
+                    shoe.deal(dealt);
+                    ASSERT_EQ(dealt.cards, expected.cards) << decks << " decks";
+                    ASSERT_EQ(std::tie(dealt.ptotal, dealt.btotal), std::tie(expected.ptotal, expected.btotal));
                 }
+                EXPECT_FALSE(shoe.can_deal());
             }
+        }
 }
 
 TEST(CoupStarts, FindsEveryPlaceAtOnceAsOneByOne)
