@@ -247,7 +247,9 @@ public:
     // first place is then added straight from memory.
     std::uint16_t take(std::uint32_t rankAndLane, __m128i rankVector)
     {
-        std::uint8_t* const list = lists_[rankAndLane >> 16];
+        // The rank is below 512, so this is the lane times a list's 128 bytes: one shift.
+        static_assert(sizeof lists_[0] == 1 << (16 - 9));
+        std::uint8_t* const list = &lists_[0][0] + (rankAndLane >> 9);
         std::uint16_t first;
         __builtin_memcpy(&first, list + kWordBits, sizeof first);
         const std::uint16_t place = static_cast<std::uint16_t>(first + list[rankAndLane & 0xffff]);
