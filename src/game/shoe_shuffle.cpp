@@ -412,6 +412,8 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     // and all; alone, the counts stay in registers.
     typename Statistics::Words firstWords(n), secondWords(n), thirdWords(n), backWords(n);
     Statistics first(n, firstWords), second(n, secondWords), third(n, thirdWords), back(n, backWords);
+    // Two cards a turn: the loop's own count and test once for eight takes.
+#pragma GCC unroll 2
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i]));
         onMove();
