@@ -72,6 +72,14 @@ public:
         next_ += static_cast<std::size_t>(next_cards());
         return starts_.totals(at) * 8 + starts_.settling(at);
     }
+    // Deals the next coup without its cards and returns its totals: the Player's times 10 plus
+    // the Banker's. Precondition: can_deal().
+    int deal_totals()
+    {
+        const std::size_t at = next_;
+        next_ += static_cast<std::size_t>(next_cards());
+        return starts_.totals(at);
+    }
     // The place of the next coup's first card, and the coup that starts at a place deal_kind
     // has come to (or any place the next coup can start at, with 256-bit vectors).
     std::size_t next_place() const { return next_; }

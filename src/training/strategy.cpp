@@ -114,11 +114,11 @@ public:
     void new_shoe(std::span<const int>) {}
     qint64 stake() { return placed_stake(plan_.units(), s_.unit, s_.maxBet); }
 
-    // What the coup returns on `stake`; the plan hears how the bet went.
-    qint64 settle(const Coup& coup, qint64 stake)
+    // Deals the next coup and returns what it returns on `stake`; the plan hears how the bet
+    // went. Only its totals are read.
+    qint64 settle(SimulatedShoe& shoe, qint64 stake)
     {
-        const qint64 returned = stake / kChipValues[0] *
-                                returns_[static_cast<std::size_t>(coup.ptotal * 10 + coup.btotal)];
+        const qint64 returned = stake / kChipValues[0] * returns_[static_cast<std::size_t>(shoe.deal_totals())];
         plan_.record(returned > stake ? BetOutcome::Win : (returned == stake ? BetOutcome::Tie : BetOutcome::Loss));
         return returned;
     }
@@ -175,9 +175,12 @@ public:
         return bets_.total();
     }
 
-    // Counts the bets placed and the cards seen, and returns what the bets won.
-    qint64 settle(const Coup& coup, qint64)
+    // Deals the next coup, counts the bets placed and the cards seen, and returns what the bets
+    // won.
+    qint64 settle(SimulatedShoe& shoe, qint64)
     {
+        Coup coup;
+        shoe.deal(coup);
         session_.positiveCoups += chosen_.empty() ? 0 : 1;
         for (const auto& [box, edge] : chosen_) {
             ++(session_.boxBets.*box->bets);
@@ -232,7 +235,6 @@ public:
         const bool sampled = samples_.wanted();
         if (sampled)
             samples_.after(0, bankroll);
-        Coup coup;
         for (; r.coups < s_.coups; ++r.coups) {
             if (r.coups % kCoupsBetweenReports == 0 && r.coups > 0 && !goOn(r.coups)) {
                 if (sampled)
@@ -246,8 +248,7 @@ public:
                 r.ruined = true;
                 break;
             }
-            shoe_.deal(coup);
-            const qint64 returned = bettor_.settle(coup, stake);
+            const qint64 returned = bettor_.settle(shoe_, stake);
             bankroll += returned - stake;
             r.staked += stake;
             r.lowestBankroll = std::min(r.lowestBankroll, bankroll);

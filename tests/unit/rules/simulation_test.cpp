@@ -82,10 +82,11 @@ TEST(Simulation, DealsTheCoupsOfTheDrawingRulesCardForCard)
 {
     for (const auto instructions : {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::Portable})
         for (const int decks : {1, 3, 8}) {
-            Mt19937Block rng(decks), byHandRng(decks);
-            SimulatedShoe shoe(decks, rng, instructions);
+            Mt19937Block rng(decks), byHandRng(decks), totalsRng(decks);
+            SimulatedShoe shoe(decks, rng, instructions), byTotals(decks, totalsRng, instructions);
             for (int shoes = 0; shoes < 3; ++shoes) {
                 shoe.open();
+                byTotals.open();
                 std::vector<int> cards = new_shoe(byHandRng, decks);
                 cut_and_burn(cards, byHandRng);
                 std::size_t next = 0;
@@ -96,6 +97,7 @@ TEST(Simulation, DealsTheCoupsOfTheDrawingRulesCardForCard)
                     shoe.deal(dealt);
                     ASSERT_EQ(dealt.cards, expected.cards) << decks << " decks";
                     ASSERT_EQ(std::tie(dealt.ptotal, dealt.btotal), std::tie(expected.ptotal, expected.btotal));
+                    ASSERT_EQ(byTotals.deal_totals(), expected.ptotal * 10 + expected.btotal);
                 }
                 EXPECT_FALSE(shoe.can_deal());
             }
