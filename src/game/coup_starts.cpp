@@ -126,7 +126,7 @@ __attribute__((target("avx2"))) inline __m256i pair_bits(const std::uint8_t* mar
     return _mm256_and_si256(same, _mm256_set1_epi8(static_cast<char>(bit)));
 }
 
-// The coups of 32 places at a time, as findOneByOne finds them one by one.
+// The coups of 32 places at a time, as CoupStarts::findAt finds them one by one.
 __attribute__((target("avx2"))) void find_wide(const std::uint8_t* values, const std::uint8_t* marks, std::size_t first,
                                                std::size_t last, std::uint8_t* cardsOut, std::uint8_t* totalsOut,
                                                std::uint8_t* shapeOut)

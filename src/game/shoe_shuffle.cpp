@@ -467,7 +467,7 @@ void ShoeShuffle::drawIndices(Indices& draws, int first, int count, Mt19937Block
         const int usable = std::min(static_cast<int>(numbers.size()), count - i);
         int used = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (instructions_ != Instructions::Portable && has_wide_vectors()) {
+        if (usesWideVectors()) {
             used = draw_eights(numbers.data(), usable, static_cast<std::uint32_t>(count - i), draws.data() + i);
             i += used;
         }
@@ -513,7 +513,7 @@ __attribute__((target("avx2"), flatten)) void take_cards_wide(
 void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (instructions_ != Instructions::Portable && has_wide_vectors()) {
+    if (usesWideVectors()) {
         const bool deposit = instructions_ == Instructions::Fastest && bit_deposit_is_fast();
         take_cards_wide(draws_.data(), taken_.data(), count, deposit, onMove);
         return;

@@ -60,26 +60,18 @@ public:
             next_ += static_cast<std::size_t>(deal_coup_from(cards_.data() + next_, values_.data() + next_, coup));
             return;
         }
-        const std::size_t at = next_;
-        next_ += static_cast<std::size_t>(starts_.cards(at));
-        coup = coup_at(at);
+        coup = coup_at(pass_next_coup());
     }
     // Deals the next coup without its cards and returns its kind: its totals (the Player's times
     // 10 plus the Banker's) times 8 plus its settling bits (CoupStarts). Precondition: can_deal().
     int deal_kind()
     {
-        const std::size_t at = next_;
-        next_ += static_cast<std::size_t>(next_cards());
+        const std::size_t at = pass_next_coup();
         return starts_.totals(at) * 8 + starts_.settling(at);
     }
     // Deals the next coup without its cards and returns its totals: the Player's times 10 plus
     // the Banker's. Precondition: can_deal().
-    int deal_totals()
-    {
-        const std::size_t at = next_;
-        next_ += static_cast<std::size_t>(next_cards());
-        return starts_.totals(at);
-    }
+    int deal_totals() { return starts_.totals(pass_next_coup()); }
     // The place of the next coup's first card, and the coup that starts at a place deal_kind
     // has come to (or any place the next coup can start at, with 256-bit vectors).
     std::size_t next_place() const { return next_; }
@@ -97,11 +89,14 @@ public:
     }
 
 private:
-    // How many cards the next coup takes, found first where the shoe's coups are not.
-    int next_cards()
+    // Moves past the next coup, found first where the shoe's coups are not, and returns the
+    // place of its first card.
+    std::size_t pass_next_coup()
     {
-        return startsFound_ ? starts_.cards(next_)
-                            : starts_.findAt(cards_.data(), values_.data(), marks_.data(), next_);
+        const std::size_t at = next_;
+        next_ += static_cast<std::size_t>(
+            startsFound_ ? starts_.cards(at) : starts_.findAt(cards_.data(), values_.data(), marks_.data(), at));
+        return at;
     }
 
     Mt19937Block& rng_;
