@@ -94,6 +94,7 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
     : rng_(rng),
       shuffle_(std::make_unique<ShoeShuffle>(instructions)),
       unshuffled_(static_cast<std::size_t>(decks) * kDeckSize),
+      packed_(unshuffled_.size()),
       values_(unshuffled_.size() + CoupStarts::kReadPast),
       marks_(values_.size()),
       startsFound_(shuffle_->usesWideVectors())
@@ -107,21 +108,36 @@ SimulatedShoe::SimulatedShoe(int decks, Mt19937Block& rng, ShoeShuffle::Instruct
     cards_.reserve(unshuffled_.size());
 }
 
-void SimulatedShoe::open()
+namespace {
+
+// Each card's code, value and mark apart from its packed word: the shuffle's compose then makes
+// one store a card instead of three, which measured about a third faster, and this loop is
+// built with 256-bit vectors where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void unpack_cards(const std::uint32_t* __restrict packed, std::size_t count, int* __restrict cards,
+                  std::uint8_t* __restrict values, std::uint8_t* __restrict marks)
 {
-    cards_.resize(unshuffled_.size());
-    // Through local pointers: the byte writes could otherwise alias every vector's own pointers.
-    const std::uint32_t* const unshuffled = unshuffled_.data();
-    int* const cards = cards_.data();
-    std::uint8_t* const values = values_.data();
-    std::uint8_t* const marks = marks_.data();
-    const int count = static_cast<int>(unshuffled_.size());
-    shuffle_->layOut(count, rng_, [=](std::size_t i, std::uint16_t card) {
-        const std::uint32_t c = unshuffled[card];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t c = packed[i];
         cards[i] = static_cast<int>(c & 0xffff);
         values[i] = static_cast<std::uint8_t>(c >> 16);
         marks[i] = static_cast<std::uint8_t>(c >> 24);
-    });
+    }
+}
+
+}  // namespace
+
+void SimulatedShoe::open()
+{
+    cards_.resize(unshuffled_.size());
+    // Through local pointers: the stores could otherwise alias the vectors' own pointers.
+    const std::uint32_t* const unshuffled = unshuffled_.data();
+    std::uint32_t* const packed = packed_.data();
+    shuffle_->layOut(static_cast<int>(unshuffled_.size()), rng_,
+                     [=](std::size_t i, std::uint16_t card) { packed[i] = unshuffled[card]; });
+    unpack_cards(packed, unshuffled_.size(), cards_.data(), values_.data(), marks_.data());
     // As cut_and_burn, with the opened cards kept in front of the next card to read them back.
     opened_ = static_cast<std::size_t>(burn_count(cards_.front())) + 1;
     next_ = opened_;

@@ -102,6 +102,7 @@ private:
     Mt19937Block& rng_;
     std::unique_ptr<ShoeShuffle> shuffle_;
     std::vector<std::uint32_t> unshuffled_;  // each card of the unshuffled shoe: its code, value << 16, mark << 24
+    std::vector<std::uint32_t> packed_;      // the same of the shuffled shoe
     std::vector<int> cards_;
     std::vector<std::uint8_t> values_;  // of cards_, and the marks (CoupStarts), read past the end
     std::vector<std::uint8_t> marks_;
