@@ -101,11 +101,6 @@ __attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* lis
 {
     move_down_one_wide(list, _mm256_set1_epi8(static_cast<char>(rank)));
 }
-// The same with the rank in the low byte of `rank`.
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, __m128i rank)
-{
-    move_down_one_wide(list, _mm256_broadcastb_epi8(rank));
-}
 #endif
 
 // The free places of each 64-place word as the list of their places in the word, in order: the
@@ -228,16 +223,51 @@ private:
     std::uint64_t words_[kLanes];
 };
 
-// The free places of each word of a SmallOrderStatistics as the list of their places, moved in
-// 256-bit registers, the rank spread over a register straight from the vector it is found in;
-// the word's first place is kept after its list, at the address the take already has.
+// Where each rank of a lane list is kept: its second and third 16 places swapped, so that each
+// 256-bit half holds places 32 apart, and moving the list needs one shuffle across the halves,
+// not two. Its own inverse.
+constexpr int interleaved(int rank)
+{
+    const int swap = ((rank >> 1) ^ rank) & 16;
+    return rank ^ (swap | swap << 1);
+}
+inline constexpr auto kInterleaved = [] {
+    std::array<std::uint8_t, kWordBits> at{};
+    for (int rank = 0; rank < kWordBits; ++rank)
+        at[static_cast<std::size_t>(rank)] = static_cast<std::uint8_t>(interleaved(rank));
+    return at;
+}();
+
+// Moves the places of an interleaved 64-place list from the rank (in the low byte of `rank`)
+// on down one, as move_down_one_wide does for one in order.
+__attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8_t* list, __m128i rank)
+{
+    const __m256i ranks = _mm256_broadcastb_epi8(rank);
+    __m256i* const halves = reinterpret_cast<__m256i*>(list);
+    const __m256i low = _mm256_load_si256(halves);       // ranks 0..15 and 32..47
+    const __m256i high = _mm256_load_si256(halves + 1);  // ranks 16..31 and 48..63
+    // Each 16 places one place on, with the first of the 16 after them at their end.
+    const __m256i lowOn = _mm256_alignr_epi8(high, low, 1);
+    const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, low, 0x81), high, 1);
+    // One above each place's rank: the place moves when that is above the rank taken.
+    const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 33, 34, 35, 36, 37,
+                                              38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48);
+    const __m256i highAbove = _mm256_add_epi8(lowAbove, _mm256_set1_epi8(16));
+    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowAbove, ranks)));
+    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, ranks)));
+}
+
+// The free places of each word of a SmallOrderStatistics as the interleaved list of their
+// places, moved in 256-bit registers, the rank spread over a register straight from the vector
+// it is found in; the word's first place is kept after its list, at the address the take
+// already has.
 class LaneLists {
 public:
     explicit LaneLists(int n)
     {
         for (int lane = 0; lane < kLanes; ++lane)
             if (word_of_lane(lane) * kWordBits < n) {
-                std::copy(kPlacesInOrder.begin(), kPlacesInOrder.end(), lists_[lane]);
+                std::copy(kInterleaved.begin(), kInterleaved.end(), lists_[lane]);
                 const std::uint16_t first = kFirstPlaceOfLane[lane];
                 __builtin_memcpy(lists_[lane] + kWordBits, &first, sizeof first);
             }
@@ -252,8 +282,8 @@ public:
         std::uint8_t* const list = &lists_[0][0] + (rankAndLane >> 9);
         std::uint16_t first;
         __builtin_memcpy(&first, list + kWordBits, sizeof first);
-        const std::uint16_t place = static_cast<std::uint16_t>(first + list[rankAndLane & 0xffff]);
-        move_down_one_wide(list, rankVector);
+        const std::uint16_t place = static_cast<std::uint16_t>(first + list[kInterleaved[rankAndLane & 0xffff]]);
+        move_down_one_interleaved(list, rankVector);
         return place;
     }
 
