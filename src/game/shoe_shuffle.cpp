@@ -257,10 +257,23 @@ __attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8
     _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, ranks)));
 }
 
+// Moves the places of a list of at most 32 places in order from the rank (in the low byte of
+// `rank`) on down one: the list's first 256 bits alone.
+__attribute__((target("avx2"))) inline void move_down_one_narrow(std::uint8_t* list, __m128i rank)
+{
+    __m256i* const half = reinterpret_cast<__m256i*>(list);
+    const __m256i places = _mm256_load_si256(half);
+    const __m256i on = _mm256_alignr_epi8(_mm256_permute2x128_si256(places, places, 0x81), places, 1);
+    const __m256i above = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
+    _mm256_store_si256(half, _mm256_blendv_epi8(places, on, _mm256_cmpgt_epi8(above, _mm256_broadcastb_epi8(rank))));
+}
+
 // The free places of each word of a SmallOrderStatistics as the interleaved list of their
 // places, moved in 256-bit registers, the rank spread over a register straight from the vector
 // it is found in; the word's first place is kept after its list, at the address the take
-// already has.
+// already has. Once no word has more than 32 places free, the lists can be narrowed: each one's
+// first 32 places in order, moved in one register.
 class LaneLists {
 public:
     explicit LaneLists(int n)
@@ -277,17 +290,45 @@ public:
     // first place is then added straight from memory.
     std::uint16_t take(std::uint32_t rankAndLane, __m128i rankVector)
     {
-        // The rank is below 512, so this is the lane times a list's 128 bytes: one shift.
-        static_assert(sizeof lists_[0] == 1 << (16 - 9));
-        std::uint8_t* const list = &lists_[0][0] + (rankAndLane >> 9);
-        std::uint16_t first;
-        __builtin_memcpy(&first, list + kWordBits, sizeof first);
-        const std::uint16_t place = static_cast<std::uint16_t>(first + list[kInterleaved[rankAndLane & 0xffff]]);
+        std::uint8_t* const list = list_of(rankAndLane);
+        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) +
+                                                               list[kInterleaved[rankAndLane & 0xffff]]);
         move_down_one_interleaved(list, rankVector);
         return place;
     }
 
+    __attribute__((target("avx2"))) void narrow()
+    {
+        for (auto& list : lists_) {
+            __m256i* const halves = reinterpret_cast<__m256i*>(list);
+            _mm256_store_si256(
+                halves, _mm256_permute2x128_si256(_mm256_load_si256(halves), _mm256_load_si256(halves + 1), 0x20));
+        }
+    }
+
+    // As take, on lists narrowed.
+    std::uint16_t take_narrow(std::uint32_t rankAndLane, __m128i rankVector)
+    {
+        std::uint8_t* const list = list_of(rankAndLane);
+        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) + list[rankAndLane & 0xffff]);
+        move_down_one_narrow(list, rankVector);
+        return place;
+    }
+
 private:
+    std::uint8_t* list_of(std::uint32_t rankAndLane)
+    {
+        // The rank is below 512, so this is the lane times a list's 128 bytes: one shift.
+        static_assert(sizeof lists_[0] == 1 << (16 - 9));
+        return &lists_[0][0] + (rankAndLane >> 9);
+    }
+    static std::uint16_t first_place(const std::uint8_t* list)
+    {
+        std::uint16_t first;
+        __builtin_memcpy(&first, list + kWordBits, sizeof first);
+        return first;
+    }
+
     alignas(64) std::uint8_t lists_[kLanes][2 * kWordBits]{};
 };
 
@@ -317,14 +358,40 @@ public:
 
     int take(std::uint32_t k)
     {
-        const __m128i key = _mm_set1_epi16(static_cast<short>(k));
-        const __m128i found = min_and_lane(_mm_sub_epi16(key, before_));
-        before_ = _mm_add_epi16(before_, _mm_cmpgt_epi16(before_, key));
-        const auto rankAndLane = static_cast<std::uint32_t>(_mm_cvtsi128_si32(found));
-        return words_.take(rankAndLane, found);
+        const __m128i found = find(k);
+        return words_.take(static_cast<std::uint32_t>(_mm_cvtsi128_si32(found)), found);
+    }
+
+    // Whether no word has more than `most` places free, with `free` free in all.
+    __attribute__((target("ssse3"))) bool words_at_most(int free, int most) const
+    {
+        const __m128i all = _mm_set1_epi16(static_cast<short>(free));
+        // The count before each lane's next word: the one before it in the lanes, or all the
+        // free places past the last word (and for a word past the end).
+        const __m128i beforeNext = _mm_min_epi16(_mm_alignr_epi8(before_, all, 14), all);
+        const __m128i above = _mm_cmpgt_epi16(_mm_sub_epi16(beforeNext, before_),
+                                              _mm_set1_epi16(static_cast<short>(most)));
+        return _mm_movemask_epi8(above) == 0;
+    }
+    // For Words that narrow (LaneLists): once words_at_most(free, 32).
+    void narrow() { words_.narrow(); }
+    int take_narrow(std::uint32_t k)
+    {
+        const __m128i found = find(k);
+        return words_.take_narrow(static_cast<std::uint32_t>(_mm_cvtsi128_si32(found)), found);
     }
 
 private:
+    // The lane of the k-th place's word and its rank there, as min_and_lane gives them, and
+    // that place no longer counted.
+    __m128i find(std::uint32_t k)
+    {
+        const __m128i key = _mm_set1_epi16(static_cast<short>(k));
+        const __m128i found = min_and_lane(_mm_sub_epi16(key, before_));
+        before_ = _mm_add_epi16(before_, _mm_cmpgt_epi16(before_, key));
+        return found;
+    }
+
     LaneWords& words_;
     __m128i before_;
 };
@@ -442,17 +509,51 @@ void take_passes(const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     // and all; alone, the counts stay in registers.
     typename Statistics::Words firstWords(n), secondWords(n), thirdWords(n), backWords(n);
     Statistics first(n, firstWords), second(n, secondWords), third(n, thirdWords), back(n, backWords);
-    // Two cards a turn: the loop's own count and test once for eight takes.
+    const auto count = static_cast<std::size_t>(n);
+    std::size_t i = 0;
+    // The i-th card of each pass, from the words narrowed or not.
+    auto turn = [&](auto narrowed) {
+        const auto take = [&](Statistics& pass, std::uint32_t k) {
+            if constexpr (decltype(narrowed)::value)
+                return pass.take_narrow(k);
+            else
+                return pass.take(k);
+        };
+        taken[0][i] = static_cast<std::uint16_t>(take(first, draws[0][i]));
+        onMove();
+        taken[1][i] = static_cast<std::uint16_t>(take(second, draws[1][i]));
+        onMove();
+        taken[2][i] = static_cast<std::uint16_t>(take(third, draws[2][i]));
+        onMove();
+        taken[3][i] = static_cast<std::uint16_t>(take(back, draws[3][i]));
+        onMove();
+    };
+    if constexpr (requires(typename Statistics::Words & words) { words.narrow(); }) {
+        // Whole lists until no word has more than half its places free (asked every 16 turns,
+        // and so true too once fewer than 16 places are left), then the narrowed ones: about
+        // the last 40 % of a pass.
+        constexpr std::size_t kTurns = 16;
+        constexpr int kHalf = kWordBits / 2;
+        while (i + kTurns <= count) {
+            for (const std::size_t end = i + kTurns; i < end; ++i)
+                turn(std::false_type{});
+            const int free = n - static_cast<int>(i);
+            if (first.words_at_most(free, kHalf) && second.words_at_most(free, kHalf) &&
+                third.words_at_most(free, kHalf) && back.words_at_most(free, kHalf))
+                break;
+        }
+        first.narrow();
+        second.narrow();
+        third.narrow();
+        back.narrow();
+        // Two cards a turn: the loop's own count and test once for eight takes.
 #pragma GCC unroll 2
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        taken[0][i] = static_cast<std::uint16_t>(first.take(draws[0][i]));
-        onMove();
-        taken[1][i] = static_cast<std::uint16_t>(second.take(draws[1][i]));
-        onMove();
-        taken[2][i] = static_cast<std::uint16_t>(third.take(draws[2][i]));
-        onMove();
-        taken[3][i] = static_cast<std::uint16_t>(back.take(draws[3][i]));
-        onMove();
+        for (; i < count; ++i)
+            turn(std::true_type{});
+    } else {
+#pragma GCC unroll 2
+        for (; i < count; ++i)
+            turn(std::false_type{});
     }
 }
 
