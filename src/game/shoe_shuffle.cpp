@@ -78,6 +78,14 @@ inline void move_down_one(std::uint8_t* at)
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + chunk + 1)));
 }
 #if defined(__x86_64__) && defined(__GNUC__)
+// The upper 128 bits of `x` in the lower, anything above (what moves into a list's last place,
+// past its free places after the move): one extract, where a 128-bit permute is several
+// operations on processors that do 256-bit work in halves (AMD family 23's first models).
+__attribute__((target("avx2"))) inline __m256i upper_half(__m256i x)
+{
+    return _mm256_castsi128_si256(_mm256_extracti128_si256(x, 1));
+}
+
 // Moves the places of a 64-place list from the rank on (one above it) down one, in 256-bit
 // registers, with the rank in every byte of `rank`: the list is read and written whole, at the
 // same addresses every time, so a read gets the last write straight from the store queue
@@ -89,7 +97,7 @@ __attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* lis
     const __m256i high = _mm256_load_si256(halves + 1);
     // Each half one place on, with the next half's first place (or none) at its end.
     const __m256i lowOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, 1);
-    const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(high, high, 0x81), high, 1);
+    const __m256i highOn = _mm256_alignr_epi8(upper_half(high), high, 1);
     // One above each place's index: the place moves when that is above the rank.
     const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
@@ -248,7 +256,7 @@ __attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8
     const __m256i high = _mm256_load_si256(halves + 1);  // ranks 16..31 and 48..63
     // Each 16 places one place on, with the first of the 16 after them at their end.
     const __m256i lowOn = _mm256_alignr_epi8(high, low, 1);
-    const __m256i highOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, low, 0x81), high, 1);
+    const __m256i highOn = _mm256_alignr_epi8(upper_half(low), high, 1);
     // One above each place's rank: the place moves when that is above the rank taken.
     const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 33, 34, 35, 36, 37,
                                               38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48);
@@ -263,7 +271,7 @@ __attribute__((target("avx2"))) inline void move_down_one_narrow(std::uint8_t* l
 {
     __m256i* const half = reinterpret_cast<__m256i*>(list);
     const __m256i places = _mm256_load_si256(half);
-    const __m256i on = _mm256_alignr_epi8(_mm256_permute2x128_si256(places, places, 0x81), places, 1);
+    const __m256i on = _mm256_alignr_epi8(upper_half(places), places, 1);
     const __m256i above = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
     _mm256_store_si256(half, _mm256_blendv_epi8(places, on, _mm256_cmpgt_epi8(above, _mm256_broadcastb_epi8(rank))));
