@@ -35,11 +35,13 @@ const std::array<std::uint8_t, kDeckSize>& deck_marks()
 // coups are counted by kind, and each kind is settled once, with one of its coups.
 class CoupKinds {
 public:
-    void add(int kind, const SimulatedShoe& shoe, std::size_t place)
+    // Counts coup number `coup` of kind `kind`, which starts at `place` of `shoe`.
+    void add(qint64 coup, int kind, const SimulatedShoe& shoe, std::size_t place)
     {
         // Coups in turn count in different copies: a kind that comes again at once then
-        // does not wait for its count's last write.
-        qint64& count = counts_[(copy_++) % kCopies][static_cast<std::size_t>(kind)];
+        // does not wait for its count's last write. The copy follows the coup's number, kept
+        // in a register by the caller, not a turn counter of its own in memory.
+        qint64& count = counts_[static_cast<std::size_t>(coup) % kCopies][static_cast<std::size_t>(kind)];
         if (count++ == 0 && !sampled_[static_cast<std::size_t>(kind)]) {
             samples_[static_cast<std::size_t>(kind)] = shoe.coup_at(place);
             sampled_[static_cast<std::size_t>(kind)] = true;
@@ -59,8 +61,7 @@ public:
 
 private:
     static constexpr std::size_t kKinds = 100 * 8;
-    static constexpr unsigned kCopies = 4;
-    unsigned copy_ = 0;
+    static constexpr std::size_t kCopies = 4;
     std::array<std::array<qint64, kKinds>, kCopies> counts_{};
     std::array<bool, kKinds> sampled_{};
     std::array<Coup, kKinds> samples_{};
@@ -158,7 +159,7 @@ SimulationTotals simulate_coups(qint64 coups, int decks, Mt19937Block& rng, Shoe
         ++totals.shoes;
         for (; played < coups && shoe.can_deal(); ++played) {
             const std::size_t place = shoe.next_place();
-            kinds->add(shoe.deal_kind(), shoe, place);
+            kinds->add(played, shoe.deal_kind(), shoe, place);
         }
     }
     kinds->settle(totals);
