@@ -86,42 +86,62 @@ __attribute__((target("avx2"))) inline __m256i upper_half(__m256i x)
     return _mm256_castsi128_si256(_mm256_extracti128_si256(x, 1));
 }
 
-// Moves the places of a 64-place list from the rank on (one above it) down one, in 256-bit
-// registers, with the rank in every byte of `rank`: the list is read and written whole, at the
-// same addresses every time, so a read gets the last write straight from the store queue
+// Where each rank of a 64-place list is kept for 256-bit moves: its second and third 16 places
+// swapped, so that each 256-bit half holds places 32 apart, and moving the list needs one shuffle
+// across the halves, not two. Its own inverse.
+constexpr int interleaved(int rank)
+{
+    const int swap = ((rank >> 1) ^ rank) & 16;
+    return rank ^ (swap | swap << 1);
+}
+inline constexpr auto kInterleaved = [] {
+    std::array<std::uint8_t, kWordBits> at{};
+    for (int rank = 0; rank < kWordBits; ++rank)
+        at[static_cast<std::size_t>(rank)] = static_cast<std::uint8_t>(interleaved(rank));
+    return at;
+}();
+
+// Moves the places of an interleaved 64-place list from the rank on (one above it) down one, in
+// 256-bit registers, with the rank in every byte of `ranks`: the list is read and written whole,
+// at the same addresses every time, so a read gets the last write straight from the store queue
 // instead of waiting for it to reach the cache, as a read at another offset would.
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, __m256i rank)
+__attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8_t* list, __m256i ranks)
 {
     __m256i* const halves = reinterpret_cast<__m256i*>(list);
-    const __m256i low = _mm256_load_si256(halves);
-    const __m256i high = _mm256_load_si256(halves + 1);
-    // Each half one place on, with the next half's first place (or none) at its end.
-    const __m256i lowOn = _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, 1);
-    const __m256i highOn = _mm256_alignr_epi8(upper_half(high), high, 1);
-    // One above each place's index: the place moves when that is above the rank.
-    const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                              22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
-    const __m256i highAbove = _mm256_add_epi8(lowAbove, _mm256_set1_epi8(32));
-    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowAbove, rank)));
-    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, rank)));
+    const __m256i low = _mm256_load_si256(halves);       // ranks 0..15 and 32..47
+    const __m256i high = _mm256_load_si256(halves + 1);  // ranks 16..31 and 48..63
+    // Each 16 places one place on, with the first of the 16 after them at their end.
+    const __m256i lowOn = _mm256_alignr_epi8(high, low, 1);
+    const __m256i highOn = _mm256_alignr_epi8(upper_half(low), high, 1);
+    // One above each place's rank: the place moves when that is above the rank taken.
+    const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 33, 34, 35, 36, 37,
+                                              38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48);
+    const __m256i highAbove = _mm256_add_epi8(lowAbove, _mm256_set1_epi8(16));
+    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowAbove, ranks)));
+    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, ranks)));
 }
-__attribute__((target("avx2"))) inline void move_down_one_wide(std::uint8_t* list, unsigned rank)
+// The same with the rank in the low byte of `rank`, or in `rank`.
+__attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8_t* list, __m128i rank)
 {
-    move_down_one_wide(list, _mm256_set1_epi8(static_cast<char>(rank)));
+    move_down_one_interleaved(list, _mm256_broadcastb_epi8(rank));
+}
+__attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8_t* list, unsigned rank)
+{
+    move_down_one_interleaved(list, _mm256_set1_epi8(static_cast<char>(rank)));
 }
 #endif
 
-// The free places of each 64-place word as the list of their places in the word, in order: the
-// k-th is read, and the ones after it move down one (`Wide`: in 256-bit registers). No select,
-// so no bit deposit: as fast on every processor. Each list has room for a whole move past its
-// end.
+// The free places of each 64-place word as the list of their places in the word, in order (or,
+// `Wide`, interleaved and moved in 256-bit registers): the k-th is read, and the ones after it
+// move down one. No select, so no bit deposit: as fast on every processor. Each list has room for
+// a whole move past its end.
 template <bool Wide>
 class FreeLists {
 public:
     explicit FreeLists(int n)
     {
         for (int w = 0; w * kWordBits < n; ++w) {
-            std::copy(kPlacesInOrder.begin(), kPlacesInOrder.end(), lists_[w]);
+            std::copy(kFreshList.begin(), kFreshList.end(), lists_[w]);
             std::fill(lists_[w] + kWordBits, lists_[w] + kRoom, std::uint8_t{0});
         }
     }
@@ -129,19 +149,25 @@ public:
     int take(int word, unsigned rank)
     {
         std::uint8_t* const list = lists_[word];
-        const int place = list[rank];
 #if defined(__x86_64__) && defined(__GNUC__)
         if constexpr (Wide) {
-            move_down_one_wide(list, rank);
+            const int place = list[kInterleaved[rank]];
+            move_down_one_interleaved(list, rank);
             return place;
         }
 #endif
+        const int place = list[rank];
         move_down_one(list + rank);
         return place;
     }
 
 private:
     static constexpr int kRoom = 2 * kWordBits;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static constexpr const auto& kFreshList = Wide ? kInterleaved : kPlacesInOrder;
+#else
+    static constexpr const auto& kFreshList = kPlacesInOrder;
+#endif
 
     alignas(64) std::uint8_t lists_[kWords][kRoom];
 };
@@ -230,40 +256,6 @@ public:
 private:
     std::uint64_t words_[kLanes];
 };
-
-// Where each rank of a lane list is kept: its second and third 16 places swapped, so that each
-// 256-bit half holds places 32 apart, and moving the list needs one shuffle across the halves,
-// not two. Its own inverse.
-constexpr int interleaved(int rank)
-{
-    const int swap = ((rank >> 1) ^ rank) & 16;
-    return rank ^ (swap | swap << 1);
-}
-inline constexpr auto kInterleaved = [] {
-    std::array<std::uint8_t, kWordBits> at{};
-    for (int rank = 0; rank < kWordBits; ++rank)
-        at[static_cast<std::size_t>(rank)] = static_cast<std::uint8_t>(interleaved(rank));
-    return at;
-}();
-
-// Moves the places of an interleaved 64-place list from the rank (in the low byte of `rank`)
-// on down one, as move_down_one_wide does for one in order.
-__attribute__((target("avx2"))) inline void move_down_one_interleaved(std::uint8_t* list, __m128i rank)
-{
-    const __m256i ranks = _mm256_broadcastb_epi8(rank);
-    __m256i* const halves = reinterpret_cast<__m256i*>(list);
-    const __m256i low = _mm256_load_si256(halves);       // ranks 0..15 and 32..47
-    const __m256i high = _mm256_load_si256(halves + 1);  // ranks 16..31 and 48..63
-    // Each 16 places one place on, with the first of the 16 after them at their end.
-    const __m256i lowOn = _mm256_alignr_epi8(high, low, 1);
-    const __m256i highOn = _mm256_alignr_epi8(upper_half(low), high, 1);
-    // One above each place's rank: the place moves when that is above the rank taken.
-    const __m256i lowAbove = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 33, 34, 35, 36, 37,
-                                              38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48);
-    const __m256i highAbove = _mm256_add_epi8(lowAbove, _mm256_set1_epi8(16));
-    _mm256_store_si256(halves, _mm256_blendv_epi8(low, lowOn, _mm256_cmpgt_epi8(lowAbove, ranks)));
-    _mm256_store_si256(halves + 1, _mm256_blendv_epi8(high, highOn, _mm256_cmpgt_epi8(highAbove, ranks)));
-}
 
 // Moves the places of a list of at most 32 places in order from the rank (in the low byte of
 // `rank`) on down one: the list's first 256 bits alone.
