@@ -83,7 +83,7 @@ BENCHMARK(BM_SimulatorAgainstBaseline)->Iterations(3)->Unit(benchmark::kMillisec
 void BM_SimulateCoupsInProcess(benchmark::State& state)
 {
     const auto instructions = static_cast<ShoeShuffle::Instructions>(state.range(0));
-    constexpr const char* kNames[] = {"fastest", "without bit deposit", "portable"};
+    constexpr const char* kNames[] = {"fastest", "without bit deposit", "without 256-bit vectors", "portable"};
     Mt19937Block rng(7);
     double simRate = 0, baselineRate = 0;
     for (auto _ : state) {
@@ -100,7 +100,7 @@ void BM_SimulateCoupsInProcess(benchmark::State& state)
     }
     state.SetLabel(std::string(kNames[state.range(0)]) + "; " + processor_description());
 }
-BENCHMARK(BM_SimulateCoupsInProcess)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimulateCoupsInProcess)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs `args` as a process with its output thrown away; true when it exited with status 0.
 bool run_quietly(std::vector<std::string> args)

@@ -78,7 +78,7 @@ BENCHMARK(BM_StrategyAgainstBaseline)->DenseRange(0, 1)->Iterations(5)->Unit(ben
 // Flat staking in-process with each of the shuffle's instructions, and the baseline in turn.
 void BM_FlatInProcess(benchmark::State& state)
 {
-    constexpr const char* kNames[] = {"fastest", "without bit deposit", "portable"};
+    constexpr const char* kNames[] = {"fastest", "without bit deposit", "without 256-bit vectors", "portable"};
     StrategySettings s;
     s.sessions = kSessions;
     s.coups = kCoupsPerSession;
@@ -101,7 +101,7 @@ void BM_FlatInProcess(benchmark::State& state)
     }
     state.SetLabel(std::string(kNames[state.range(0)]) + "; " + processor_description());
 }
-BENCHMARK(BM_FlatInProcess)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlatInProcess)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One session of the counter: the time per coup, its exact odds included.
 void BM_CounterPerCoup(benchmark::State& state)

@@ -269,22 +269,43 @@ __attribute__((target("avx2"))) inline void move_down_one_narrow(std::uint8_t* l
     _mm256_store_si256(half, _mm256_blendv_epi8(places, on, _mm256_cmpgt_epi8(above, _mm256_broadcastb_epi8(rank))));
 }
 
-// The free places of each word of a SmallOrderStatistics as the interleaved list of their
-// places, moved in 256-bit registers, the rank spread over a register straight from the vector
-// it is found in; the word's first place is kept after its list, at the address the take
-// already has. Once no word has more than 32 places free, the lists can be narrowed: each one's
-// first 32 places in order, moved in one register.
-class LaneLists {
-public:
-    explicit LaneLists(int n)
+// The lists of the words of a SmallOrderStatistics, by lane, each fresh list laid out as
+// `fresh` and its word's first place kept after it, at the address the take already has.
+class LaneListStore {
+protected:
+    LaneListStore(int n, const std::array<std::uint8_t, kWordBits>& fresh)
     {
         for (int lane = 0; lane < kLanes; ++lane)
             if (word_of_lane(lane) * kWordBits < n) {
-                std::copy(kInterleaved.begin(), kInterleaved.end(), lists_[lane]);
+                std::copy(fresh.begin(), fresh.end(), lists_[lane]);
                 const std::uint16_t first = kFirstPlaceOfLane[lane];
                 __builtin_memcpy(lists_[lane] + kWordBits, &first, sizeof first);
             }
     }
+
+    std::uint8_t* list_of(std::uint32_t rankAndLane)
+    {
+        // The rank is below 512, so this is the lane times a list's 128 bytes: one shift.
+        static_assert(sizeof lists_[0] == 1 << (16 - 9));
+        return &lists_[0][0] + (rankAndLane >> 9);
+    }
+    static std::uint16_t first_place(const std::uint8_t* list)
+    {
+        std::uint16_t first;
+        __builtin_memcpy(&first, list + kWordBits, sizeof first);
+        return first;
+    }
+
+    alignas(64) std::uint8_t lists_[kLanes][2 * kWordBits]{};
+};
+
+// The free places of each word of a SmallOrderStatistics as the interleaved list of their
+// places, moved in 256-bit registers, the rank spread over a register straight from the vector
+// it is found in. Once no word has more than 32 places free, the lists can be narrowed: each
+// one's first 32 places in order, moved in one register.
+class LaneLists : LaneListStore {
+public:
+    explicit LaneLists(int n) : LaneListStore(n, kInterleaved) {}
 
     // As LaneBits::take, with the rank in the low byte of `rankVector` too. A 16-bit sum: the
     // first place is then added straight from memory.
@@ -314,22 +335,52 @@ public:
         move_down_one_narrow(list, rankVector);
         return place;
     }
+};
+
+// One 16-byte block of a list in order, moved from the rank (in every byte of `ranks`) on down
+// one with `next` its next block; `above` is one above each of the block's ranks.
+__attribute__((target("sse4.1"))) inline __m128i block_moved(__m128i block, __m128i next, __m128i above, __m128i ranks)
+{
+    return _mm_blendv_epi8(block, _mm_alignr_epi8(next, block, 1), _mm_cmpgt_epi8(above, ranks));
+}
+
+// LaneLists for processors with 128-bit vectors alone (SSE4.1, checked before use): each list in
+// order, moved in aligned 16-byte blocks (four, or the first two once narrowed), which measured
+// faster than the portable move's reads across its last writes.
+class LaneBlockLists : LaneListStore {
+public:
+    explicit LaneBlockLists(int n) : LaneListStore(n, kPlacesInOrder) {}
+
+    std::uint16_t take(std::uint32_t rankAndLane, __m128i rankVector)
+    {
+        return take_moving<kWordBits / 16>(rankAndLane, rankVector);
+    }
+    // Already in order: a narrowed list is its first two blocks.
+    void narrow() {}
+    std::uint16_t take_narrow(std::uint32_t rankAndLane, __m128i rankVector)
+    {
+        return take_moving<kWordBits / 32>(rankAndLane, rankVector);
+    }
 
 private:
-    std::uint8_t* list_of(std::uint32_t rankAndLane)
+    template <int Blocks>
+    __attribute__((target("sse4.1"))) std::uint16_t take_moving(std::uint32_t rankAndLane, __m128i rankVector)
     {
-        // The rank is below 512, so this is the lane times a list's 128 bytes: one shift.
-        static_assert(sizeof lists_[0] == 1 << (16 - 9));
-        return &lists_[0][0] + (rankAndLane >> 9);
+        std::uint8_t* const list = list_of(rankAndLane);
+        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) + list[rankAndLane & 0xffff]);
+        const __m128i ranks = _mm_shuffle_epi8(rankVector, _mm_setzero_si128());
+        __m128i* const blocks = reinterpret_cast<__m128i*>(list);
+        __m128i block[Blocks + 1];
+        for (int b = 0; b < Blocks; ++b)
+            block[b] = _mm_load_si128(blocks + b);
+        block[Blocks] = _mm_setzero_si128();
+        const __m128i above = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+        for (int b = 0; b < Blocks; ++b)
+            _mm_store_si128(blocks + b,
+                            block_moved(block[b], block[b + 1],
+                                        _mm_add_epi8(above, _mm_set1_epi8(static_cast<char>(16 * b))), ranks));
+        return place;
     }
-    static std::uint16_t first_place(const std::uint8_t* list)
-    {
-        std::uint16_t first;
-        __builtin_memcpy(&first, list + kWordBits, sizeof first);
-        return first;
-    }
-
-    alignas(64) std::uint8_t lists_[kLanes][2 * kWordBits]{};
 };
 
 // The same for up to 512 places, with the count of places before each word instead, by lane:
@@ -486,6 +537,12 @@ bool has_wide_vectors()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+bool has_sse41()
+{
+    static const bool has = __builtin_cpu_supports("sse4.1");
+    return has;
+}
 #endif
 
 // What runs after each move of a card: nothing, or the caller's function.
@@ -638,6 +695,15 @@ __attribute__((target("avx2"), flatten)) void take_cards_wide(
     else
         take_passes<FreeLists<true>, SmallOrderStatistics<LaneLists>>(draws, taken, count, onMove);
 }
+
+// The same with 128-bit vectors alone, on processors with SSE4.1 (checked before use): more
+// places as the portable instructions take them.
+__attribute__((target("sse4.1"), flatten)) void take_cards_in_blocks(
+    const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
+    std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int count, const std::function<void()>& onMove)
+{
+    take_passes<FreeLists<false>, SmallOrderStatistics<LaneBlockLists>>(draws, taken, count, onMove);
+}
 #endif
 }  // namespace
 
@@ -647,6 +713,10 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
     if (usesWideVectors()) {
         const bool deposit = instructions_ == Instructions::Fastest && bit_deposit_is_fast();
         take_cards_wide(draws_.data(), taken_.data(), count, deposit, onMove);
+        return;
+    }
+    if (instructions_ != Instructions::Portable && has_sse41()) {
+        take_cards_in_blocks(draws_.data(), taken_.data(), count, onMove);
         return;
     }
 #endif
@@ -660,7 +730,8 @@ void ShoeShuffle::takeCards(int count, const std::function<void()>& onMove)
 bool ShoeShuffle::usesWideVectors() const
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    return instructions_ != Instructions::Portable && has_wide_vectors();
+    return (instructions_ == Instructions::Fastest || instructions_ == Instructions::WithoutBitDeposit) &&
+           has_wide_vectors();
 #else
     return false;
 #endif

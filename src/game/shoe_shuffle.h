@@ -20,8 +20,13 @@ public:
 
     // Which instructions draw the indices and find the cards: the fastest this processor has
     // (256-bit vectors, and the bit deposit where it is fast), those without the bit deposit
-    // (as on a processor that runs it slowly), or those every processor has. The same result.
-    enum class Instructions { Fastest, WithoutBitDeposit, Portable };
+    // (as on a processor that runs it slowly), those without 256-bit vectors either (128-bit
+    // vectors with SSE4.1, as on a processor without AVX2), or those every processor has. Each
+    // falls back to the next where the processor lacks it. The same result.
+    enum class Instructions { Fastest, WithoutBitDeposit, WithoutWideVectors, Portable };
+    static constexpr std::array<Instructions, 4> kEveryInstructions{
+        Instructions::Fastest, Instructions::WithoutBitDeposit, Instructions::WithoutWideVectors,
+        Instructions::Portable};
 
     explicit ShoeShuffle(Instructions instructions = Instructions::Fastest) : instructions_(instructions) {}
 

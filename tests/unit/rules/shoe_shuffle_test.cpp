@@ -76,13 +76,13 @@ TEST(ShoeShuffle, GivesThePinnedShoesCardForCard)
         EXPECT_EQ(shoe_digest(new_shoe(rng, pinned.decks)), pinned.digest);
         EXPECT_EQ(rng(), pinned.next);
 
-        // Without the bit deposit, and without 256-bit vectors too, the same cards are taken.
+        // Without the bit deposit, without 256-bit vectors and without SSE4.1 too, the same
+        // cards are taken.
         const int cards = pinned.decks * kDeckSize;
         ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest);
         Mt19937Block a(pinned.seed);
         const auto expected = fastest.order(cards, a);
-        for (const auto instructions :
-             {ShoeShuffle::Instructions::WithoutBitDeposit, ShoeShuffle::Instructions::Portable}) {
+        for (const auto instructions : ShoeShuffle::kEveryInstructions) {
             ShoeShuffle other(instructions);
             Mt19937Block b(pinned.seed);
             const auto order = other.order(cards, b);
@@ -132,16 +132,15 @@ TEST(ShoeShuffle, EveryInstructionsTakeTheSameCardsOfRandomShoes)
         for (int i = 0; i < 40; ++i) {
             const std::uint32_t seed = seeds();
             ShoeShuffle fastest(ShoeShuffle::Instructions::Fastest);
-            ShoeShuffle withoutDeposit(ShoeShuffle::Instructions::WithoutBitDeposit);
-            ShoeShuffle portable(ShoeShuffle::Instructions::Portable);
-            Mt19937Block a(seed), b(seed), c(seed);
+            Mt19937Block a(seed);
             const auto expected = fastest.order(cards, a);
-            const auto second = withoutDeposit.order(cards, b);
-            const auto third = portable.order(cards, c);
-            ASSERT_TRUE(std::equal(second.begin(), second.end(), expected.begin(), expected.end()))
-                << cards << " cards, seed " << seed;
-            ASSERT_TRUE(std::equal(third.begin(), third.end(), expected.begin(), expected.end()))
-                << cards << " cards, seed " << seed;
+            for (const auto instructions : ShoeShuffle::kEveryInstructions) {
+                ShoeShuffle other(instructions);
+                Mt19937Block b(seed);
+                const auto order = other.order(cards, b);
+                ASSERT_TRUE(std::equal(order.begin(), order.end(), expected.begin(), expected.end()))
+                    << cards << " cards, seed " << seed << ", instructions " << static_cast<int>(instructions);
+            }
         }
 }
 
@@ -150,8 +149,7 @@ TEST(ShoeShuffle, LaysOutPlaceByPlaceTheOrderOfRandomShoes)
     // Laid out straight, each place gets the card of the kept order, in turn, with each of the
     // instructions, and the generator is left where the kept order leaves it.
     std::mt19937 seeds(35);
-    for (const auto instructions : {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
-                                    ShoeShuffle::Instructions::Portable})
+    for (const auto instructions : ShoeShuffle::kEveryInstructions)
         for (const int cards : {0, 1, 6, 65, 416, 512, 513, 1100, ShoeShuffle::kMaxCards})
             for (int i = 0; i < 10; ++i) {
                 const std::uint32_t seed = seeds();
@@ -194,16 +192,14 @@ TEST(ShoeShuffle, EveryInstructionsAgreeOnIndicesThatEmptyWholeWords)
         for (const int cards : {1, 64, 65, 416, 448, 511, 512, 513, 1100}) {
             SCOPED_TRACE(testing::Message() << source.name << ", " << cards << " cards");
             std::vector<std::vector<std::uint16_t>> orders;
-            for (const auto instructions :
-                 {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
-                  ShoeShuffle::Instructions::Portable}) {
+            for (const auto instructions : ShoeShuffle::kEveryInstructions) {
                 ShoeShuffle shuffle(instructions);
                 int draw = 0;
                 const auto order = shuffle.order(cards, [&](std::uint32_t n) { return source.below(n, draw++); });
                 orders.emplace_back(order.begin(), order.end());
             }
-            EXPECT_EQ(orders[1], orders[0]);
-            EXPECT_EQ(orders[2], orders[0]);
+            for (std::size_t other = 1; other < orders.size(); ++other)
+                EXPECT_EQ(orders[other], orders[0]) << "instructions " << other;
             if (std::string_view(source.name) == "first") {
                 std::vector<std::uint16_t> unchanged(static_cast<std::size_t>(cards));
                 std::iota(unchanged.begin(), unchanged.end(), std::uint16_t{0});

@@ -64,9 +64,7 @@ TEST(Simulation, PlaysEachShoeDownToTheEnd)
         }
         // Each instruction set finds the shoe's coups its own way (every place at once, or one
         // by one as the deal comes to them).
-        for (const auto instructions :
-             {ShoeShuffle::Instructions::Fastest, ShoeShuffle::Instructions::WithoutBitDeposit,
-              ShoeShuffle::Instructions::Portable}) {
+        for (const auto instructions : ShoeShuffle::kEveryInstructions) {
             Mt19937Block a(seed), b(seed);
             const SimulationTotals oneShoe = simulate_coups(byHand.coups, kDecksPerShoe, a, instructions);
             EXPECT_EQ(oneShoe.shoes, 1);
