@@ -289,11 +289,13 @@ protected:
         static_assert(sizeof lists_[0] == 1 << (16 - 9));
         return &lists_[0][0] + (rankAndLane >> 9);
     }
-    static std::uint16_t first_place(const std::uint8_t* list)
+    // The place in the set kept at `position` of `list`: a 16-bit sum, so that the word's first
+    // place is added straight from memory.
+    static std::uint16_t place_at(const std::uint8_t* list, std::size_t position)
     {
         std::uint16_t first;
         __builtin_memcpy(&first, list + kWordBits, sizeof first);
-        return first;
+        return static_cast<std::uint16_t>(first + list[position]);
     }
 
     alignas(64) std::uint8_t lists_[kLanes][2 * kWordBits]{};
@@ -307,13 +309,11 @@ class LaneLists : LaneListStore {
 public:
     explicit LaneLists(int n) : LaneListStore(n, kInterleaved) {}
 
-    // As LaneBits::take, with the rank in the low byte of `rankVector` too. A 16-bit sum: the
-    // first place is then added straight from memory.
+    // As LaneBits::take, with the rank in the low byte of `rankVector` too.
     std::uint16_t take(std::uint32_t rankAndLane, __m128i rankVector)
     {
         std::uint8_t* const list = list_of(rankAndLane);
-        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) +
-                                                               list[kInterleaved[rankAndLane & 0xffff]]);
+        const std::uint16_t place = place_at(list, kInterleaved[rankAndLane & 0xffff]);
         move_down_one_interleaved(list, rankVector);
         return place;
     }
@@ -331,7 +331,7 @@ public:
     std::uint16_t take_narrow(std::uint32_t rankAndLane, __m128i rankVector)
     {
         std::uint8_t* const list = list_of(rankAndLane);
-        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) + list[rankAndLane & 0xffff]);
+        const std::uint16_t place = place_at(list, rankAndLane & 0xffff);
         move_down_one_narrow(list, rankVector);
         return place;
     }
@@ -367,7 +367,7 @@ private:
     __attribute__((target("sse4.1"))) std::uint16_t take_moving(std::uint32_t rankAndLane, __m128i rankVector)
     {
         std::uint8_t* const list = list_of(rankAndLane);
-        const std::uint16_t place = static_cast<std::uint16_t>(first_place(list) + list[rankAndLane & 0xffff]);
+        const std::uint16_t place = place_at(list, rankAndLane & 0xffff);
         const __m128i ranks = _mm_shuffle_epi8(rankVector, _mm_setzero_si128());
         __m128i* const blocks = reinterpret_cast<__m128i*>(list);
         __m128i block[Blocks + 1];
@@ -696,8 +696,8 @@ __attribute__((target("avx2"), flatten)) void take_cards_wide(
         take_passes<FreeLists<true>, SmallOrderStatistics<LaneLists>>(draws, taken, count, onMove);
 }
 
-// The same with 128-bit vectors alone, on processors with SSE4.1 (checked before use): more
-// places as the portable instructions take them.
+// The same with 128-bit vectors alone, on processors with SSE4.1 (checked before use): shoes of
+// more than 512 cards as the portable instructions take them.
 __attribute__((target("sse4.1"), flatten)) void take_cards_in_blocks(
     const std::array<std::uint32_t, ShoeShuffle::kMaxCards>* draws,
     std::array<std::uint16_t, ShoeShuffle::kMaxCards>* taken, int count, const std::function<void()>& onMove)
